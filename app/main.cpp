@@ -1,0 +1,2 @@
+// Placeholder entry point; the component framework replaces it.
+int main() { return 0; }
