@@ -1,0 +1,88 @@
+#include "regex/core/char_set.h"
+
+#include <algorithm>
+
+namespace fcfw::regex {
+
+CharSet CharSet::Of(const char* members) {
+  CharSet s;
+  for (const char* p = members; *p != '\0'; ++p) s.Add(static_cast<unsigned char>(*p));
+  return s;
+}
+
+CharSet CharSet::Range(std::uint32_t lo, std::uint32_t hi) {
+  CharSet s;
+  s.AddRange(lo, hi);
+  return s;
+}
+
+void CharSet::AddRange(std::uint32_t lo, std::uint32_t hi) {
+  // Insert in order, then merge everything that overlaps or touches.
+  auto at = std::lower_bound(intervals_.begin(), intervals_.end(), lo,
+                             [](const Interval& i, std::uint32_t v) { return i.lo < v; });
+  at = intervals_.insert(at, Interval{lo, hi});
+  std::vector<Interval> merged;
+  merged.reserve(intervals_.size());
+  for (const Interval& i : intervals_) {
+    if (!merged.empty() && (merged.back().hi == UINT32_MAX || i.lo <= merged.back().hi + 1)) {
+      merged.back().hi = std::max(merged.back().hi, i.hi);
+    } else {
+      merged.push_back(i);
+    }
+  }
+  intervals_.swap(merged);
+}
+
+bool CharSet::Contains(std::uint32_t v) const {
+  auto at = std::upper_bound(intervals_.begin(), intervals_.end(), v,
+                             [](std::uint32_t x, const Interval& i) { return x < i.lo; });
+  return at != intervals_.begin() && v <= std::prev(at)->hi;
+}
+
+std::uint64_t CharSet::Size() const {
+  std::uint64_t n = 0;
+  for (const Interval& i : intervals_) n += static_cast<std::uint64_t>(i.hi) - i.lo + 1;
+  return n;
+}
+
+CharSet CharSet::Union(const CharSet& a, const CharSet& b) {
+  CharSet r = a;
+  for (const Interval& i : b.intervals_) r.AddRange(i.lo, i.hi);
+  return r;
+}
+
+CharSet CharSet::Intersection(const CharSet& a, const CharSet& b) {
+  CharSet r;
+  for (const Interval& x : a.intervals_) {
+    for (const Interval& y : b.intervals_) {
+      std::uint32_t lo = std::max(x.lo, y.lo);
+      std::uint32_t hi = std::min(x.hi, y.hi);
+      if (lo <= hi) r.intervals_.push_back(Interval{lo, hi});
+    }
+  }
+  // Pieces of disjoint sorted inputs come out disjoint; sort them.
+  std::sort(r.intervals_.begin(), r.intervals_.end(),
+            [](const Interval& p, const Interval& q) { return p.lo < q.lo; });
+  return r;
+}
+
+CharSet CharSet::ComplementBelow256(const CharSet& s) {
+  CharSet r;
+  std::uint32_t from = 0;
+  for (const Interval& i : s.intervals_) {
+    if (i.lo > 255) break;
+    if (i.lo > from) r.intervals_.push_back(Interval{from, i.lo - 1});
+    from = i.hi + 1;
+    if (i.hi >= 255) return r;
+  }
+  if (from <= 255) r.intervals_.push_back(Interval{from, 255});
+  return r;
+}
+
+CharLookup::CharLookup(const CharSet& set) : set_(set) {
+  for (const CharSet::Interval& i : set_.Intervals()) {
+    for (std::uint32_t v = i.lo; v <= i.hi && v < 256; ++v) low_.set(v);
+  }
+}
+
+}  // namespace fcfw::regex

@@ -1,0 +1,156 @@
+// Nodes that drive and join the walk: start (the search driver), end,
+// accept, sub-start, alternation and the two look-arounds.
+#pragma once
+
+#include "regex/core/node.h"
+
+namespace fcfw::regex {
+
+template <class F>
+class StartNodeT : public NodeT<F> {
+  using Base = NodeT<F>;
+
+ public:
+  int Match(const typename Base::String& in, typename Base::Matcher& m, int index) const override {
+    MatchState& s = m.State();
+    s.Start(0) = index;
+    if ((s.mode & MatchState::kWholeInput) != 0) {
+      if (index != 0) {
+        s.Start(0) = -1;
+        return -1;
+      }
+      return this->Continue(in, m, 0);
+    }
+    return Search(in, m, index);
+  }
+  void PrintSelf(int level) const { this->PrintPlain(level); }
+
+ private:
+  // Tries the positions index, index + 1, ..., size in turn; first success wins.
+  int Search(const typename Base::String& in, typename Base::Matcher& m, int index) const {
+    MatchState& s = m.State();
+    const int size = Base::Size(in);
+    int r;
+    for (int i = index;; ++i) {
+      r = this->Continue(in, m, i);
+      if (r != -1 || i >= size || s.Aborted()) break;
+      s.ClearGroups();
+      s.Start(0) = i + 1;
+    }
+    if (r < 0) s.Start(0) = -1;
+    return r;
+  }
+};
+
+template <class F>
+class EndNodeT : public NodeT<F> {
+  using Base = NodeT<F>;
+
+ public:
+  int Match(const typename Base::String& in, typename Base::Matcher& m, int index) const override {
+    MatchState& s = m.State();
+    s.End(0) = index;
+    if ((s.mode & MatchState::kWholeInput) == 0 || index == Base::Size(in)) return index;
+    s.End(0) = -1;
+    return -1;
+  }
+  void PrintSelf(int level) const { this->PrintPlain(level); }
+};
+
+// Ends a sub-chain (an iteration, a look-ahead body, an alternative) or
+// joins two alternatives.
+template <class F>
+class AcceptNodeT : public NodeT<F> {
+  using Base = NodeT<F>;
+
+ public:
+  int Match(const typename Base::String& in, typename Base::Matcher& m, int index) const override {
+    return this->next != nullptr ? this->Continue(in, m, index) : index;
+  }
+  void PrintSelf(int level) const { this->PrintPlain(level); }
+};
+
+template <class F>
+class SubStartNodeT : public NodeT<F> {
+  using Base = NodeT<F>;
+
+ public:
+  int Match(const typename Base::String& in, typename Base::Matcher& m, int index) const override {
+    return this->Continue(in, m, index);
+  }
+  void PrintSelf(int level) const { this->PrintPlain(level); }
+};
+
+// Alternation: both alternatives run through a shared joint into the rest of
+// the pattern, so `next` is never used.
+template <class F>
+class OrNodeT : public NodeT<F> {
+  using Base = NodeT<F>;
+
+ public:
+  OrNodeT(Base* first, Base* second) : one(first), two(second) {}
+  int Match(const typename Base::String& in, typename Base::Matcher& m, int index) const override {
+    int r = Base::Step(one, in, m, index);
+    return r != -1 ? r : Base::Step(two, in, m, index);
+  }
+  void PrintSelf(int level) const {
+    std::printf("%*c%s\n", 2 * level, ' ', this->KindName());
+    std::printf("%*cone\n", 2 * level + 2, ' ');
+    one->Print(level + 2);
+    std::printf("%*ctwo\n", 2 * level + 2, ' ');
+    two->Print(level + 2);
+  }
+
+  Base* one;
+  Base* two;
+};
+
+template <class F>
+class LookAheadNodeT : public NodeT<F> {
+  using Base = NodeT<F>;
+
+ public:
+  LookAheadNodeT(Base* body, bool is_positive) : inner(body), positive(is_positive) {}
+  // The body is tried once; captures made in it stay even when the
+  // continuation fails.
+  int Match(const typename Base::String& in, typename Base::Matcher& m, int index) const override {
+    int c = Base::Step(inner, in, m, index);
+    if ((c != -1) != positive) return -1;
+    return this->Continue(in, m, index);
+  }
+  void PrintSelf(int level) const {
+    std::printf("%*c%s(pos=%s)\n", 2 * level, ' ', this->KindName(), positive ? "true" : "false");
+    inner->Print(level + 1);
+    this->PrintNext(level);
+  }
+
+  Base* inner;
+  bool positive;
+};
+
+// Look-behind over a literal text (exact comparison under every flag). With
+// an empty literal it also stands for a group that only changes flags.
+template <class F>
+class LookBehindNodeT : public NodeT<F> {
+  using Base = NodeT<F>;
+
+ public:
+  LookBehindNodeT(typename Base::String text, bool is_positive)
+      : literal(std::move(text)), positive(is_positive) {}
+  int Match(const typename Base::String& in, typename Base::Matcher& m, int index) const override {
+    const int length = static_cast<int>(literal.size());
+    if (index < length) return positive ? -1 : this->Continue(in, m, index);
+    bool equal = in.compare(static_cast<std::size_t>(index - length), literal.size(), literal) == 0;
+    return equal == positive ? this->Continue(in, m, index) : -1;
+  }
+  void PrintSelf(int level) const {
+    std::printf("%*c%s(str=%s, pos=%s)\n", 2 * level, ' ', this->KindName(), literal.c_str(),
+                positive ? "true" : "false");
+    this->PrintNext(level);
+  }
+
+  typename Base::String literal;
+  bool positive;
+};
+
+}  // namespace fcfw::regex

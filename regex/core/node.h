@@ -1,0 +1,66 @@
+// Base of every node of a compiled pattern. Matching is a depth-first walk in
+// continuation style: a node checks its condition at an index and hands the
+// (possibly advanced) index to its successor; the value travelling back is the
+// index where the whole path ended, or -1.
+#pragma once
+
+#include <cstdio>
+#include <typeinfo>
+
+#include "regex/core/match_state.h"
+
+namespace fcfw::regex {
+
+template <class F>
+class MatcherT;
+
+template <class F>
+class NodeT : public F::NodeExtras {
+ public:
+  using Char = typename F::Char;
+  using String = typename F::String;
+  using Matcher = MatcherT<F>;
+
+  NodeT() = default;
+  NodeT(const NodeT&) = delete;
+  NodeT& operator=(const NodeT&) = delete;
+  ~NodeT() override = default;
+
+  virtual int Match(const String& input, Matcher& matcher, int index) const = 0;
+  virtual bool IsGroupHead() const { return false; }
+  virtual bool IsStartOfInput() const { return false; }
+
+  // Every call from one node into another goes through here: it is where a
+  // walk that has run out of stack is stopped (see MatchState).
+  static int Step(const NodeT* node, const String& input, Matcher& matcher, int index) {
+    if (matcher.State().OutOfStack()) return -1;
+    return node->Match(input, matcher, index);
+  }
+
+  // True for the single-character kinds (character and class nodes): one
+  // iteration of them consumes exactly one character and touches no state.
+  bool StepsOneChar() const { return steps_one_char_; }
+
+  NodeT* next = nullptr;  // successor; never owned
+
+ protected:
+  int Continue(const String& input, Matcher& matcher, int index) const {
+    return Step(next, input, matcher, index);
+  }
+  static int Size(const String& input) { return static_cast<int>(input.size()); }
+
+  // Debug dump helpers (narrow family only; never instantiated for wide).
+  void PrintIndent(int level) const { std::printf("%*c", 2 * level, ' '); }
+  const char* KindName() const { return typeid(*this).name(); }
+  void PrintNext(int level) const {
+    if (next != nullptr) next->Print(level);
+  }
+  void PrintPlain(int level) const {
+    std::printf("%*c%s\n", 2 * level, ' ', KindName());
+    PrintNext(level);
+  }
+
+  bool steps_one_char_ = false;
+};
+
+}  // namespace fcfw::regex
