@@ -1,0 +1,87 @@
+// Syntax-error reports, compared byte for byte: the pattern, a caret line
+// and the message, repeated by every enclosing construct that fails.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "engines.h"
+
+namespace {
+
+const std::string kMeta = "Syntax Error near here. Possible unescaped meta character.\n";
+const std::string kPlain = "Syntax Error near here. \n";
+
+std::string Report(const std::string& pattern, const std::string& caret, const std::string& message) {
+  return pattern + "\n" + caret + "^\n" + message;
+}
+
+struct ErrorCase {
+  std::string pattern;
+  std::string report;  // everything written to standard error
+};
+
+std::ostream& operator<<(std::ostream& os, const ErrorCase& c) { return os << "'" << c.pattern << "'"; }
+
+const ErrorCase kErrors[] = {
+    {"a)", Report("a)", " ", kMeta)},
+    {"(a", Report("(a", " ", kPlain) + Report("(a", " ", kPlain)},
+    {"a**", Report("a**", "  ", kMeta)},
+    {"*", Report("*", " ", kMeta)},
+    {"ab\\", Report("ab\\", "  ", kPlain)},
+    // The offending character after "(?" is not consumed; the caret is under
+    // the one before it, and the enclosing sequence reports again.
+    {"(?x)", Report("(?x)", " ", kMeta) + Report("(?x)", " ", kMeta)},
+    {"a{1,x}", Report("a{1,x}", " ", kPlain)},
+    {"ab{1,", Report("ab{1,", " ", kPlain)},
+    {"{x}", Report("{x}", " ", kPlain)},
+    {"a{nosuch}", Report("a{nosuch}", " ", kPlain)},
+    // Each bracket class reports its own missing "]".
+    {"[[a-]]", Report("[[a-]]", "    ", kMeta) + Report("[[a-]]", "     ", kMeta) + Report("[[a-]]", "     ", kMeta)},
+    {"[a-]", Report("[a-]", "   ", kMeta) + Report("[a-]", "   ", kMeta)},
+    {"[z-a]", Report("[z-a]", "   ", kPlain)},
+    {"\\Qab", Report("\\Qab", "   ", kPlain)},
+    {"(?<=a\\)", Report("(?<=a\\)", "     ", kPlain) + Report("(?<=a\\)", "     ", kPlain)},
+    {"x\\08", Report("x\\08", "  ", kPlain)},
+    {"([a", Report("([a", "  ", kPlain) + Report("([a", "  ", kPlain) + Report("([a", "  ", kPlain)},
+};
+
+class CompileErrors : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(CompileErrors, NarrowReportIsByteExact) {
+  testing::internal::CaptureStderr();
+  std::unique_ptr<Pattern> p(Pattern::Compile(GetParam().pattern));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), GetParam().report);
+  EXPECT_EQ(p, nullptr);
+}
+
+TEST_P(CompileErrors, WideReportIsTheSame) {
+  testing::internal::CaptureStderr();
+  std::unique_ptr<WidePattern> p(WidePattern::Compile(regex_test::Widen(GetParam().pattern)));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), GetParam().report);
+  EXPECT_EQ(p, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, CompileErrors, testing::ValuesIn(kErrors));
+
+TEST(CompileErrors, WideReportDoesNotSilenceLaterNarrowOutput) {
+  testing::internal::CaptureStderr();
+  std::unique_ptr<WidePattern> w(WidePattern::Compile(L"\x263A)"));
+  std::unique_ptr<Pattern> n(Pattern::Compile(")"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            Report("\xe2\x98\xba)", " ", kMeta) + Report(")", " ", kMeta));
+}
+
+TEST(CompileErrors, OneShotFormsReturnTheirEmptyResults) {
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(Pattern::MatchWhole("(", "", 0));
+  EXPECT_TRUE(Pattern::FindAll("(", "x", 0).empty());
+  EXPECT_EQ(Pattern::Replace("(", "x", "y", 0), "");
+  EXPECT_TRUE(Pattern::Split("(", "x", false, 0, 0).empty());
+  EXPECT_EQ(Pattern::FindNth("(", "x", 0, 0), std::make_pair(std::string(), -1));
+  EXPECT_FALSE(WidePattern::MatchWhole(L"(", L"", 0));
+  testing::internal::GetCapturedStderr();
+}
+
+}  // namespace
