@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "regex/core/all_nodes.h"
 #include "regex/core/class_parser.h"
 #include "regex/core/flags.h"
 #include "regex/core/group_loop_nodes.h"
@@ -42,6 +43,7 @@ class CompilerT {
     pattern_.head_ = Make<typename F::StartNode>();
     pattern_.head_->next = body.first;
     body.last->next = Make<typename F::EndNode>();
+    AssignRepeatMemo();
     return true;
   }
 
@@ -68,6 +70,35 @@ class CompilerT {
     Node* tail = nullptr;
   };
   enum class Opened { kBody, kDone, kFailed };
+
+  // A failed walk from a node at a position fails again from there, and
+  // leaves nothing behind, unless the pattern reads state other than the
+  // position: back-references, group-loop counters, look-aheads (which keep
+  // their captures), "\G" (whose origin moves during a search) and repeated
+  // sub-chains other than a single character (which keep theirs).
+  bool MemoSafe() const {
+    for (const auto& node : pattern_.nodes_) {
+      const Node* n = node.get();
+      if (dynamic_cast<const ReferenceNodeT<F>*>(n) != nullptr ||
+          dynamic_cast<const GroupLoopPrologueNodeT<F>*>(n) != nullptr ||
+          dynamic_cast<const GroupLoopNodeT<F>*>(n) != nullptr ||
+          dynamic_cast<const LookAheadNodeT<F>*>(n) != nullptr ||
+          dynamic_cast<const EndOfMatchNodeT<F>*>(n) != nullptr) {
+        return false;
+      }
+      const auto* q = dynamic_cast<const QuantifierNodeT<F>*>(n);
+      if (q != nullptr && (q->inner == nullptr || !q->inner->StepsOneChar())) return false;
+    }
+    return true;
+  }
+
+  void AssignRepeatMemo() {
+    if (!MemoSafe()) return;
+    for (const auto& node : pattern_.nodes_) {
+      auto* greedy = dynamic_cast<GreedyQuantifierNodeT<F>*>(node.get());
+      if (greedy != nullptr && greedy->RepeatsOneChar()) greedy->memo_slot = pattern_.repeat_memo_slots_++;
+    }
+  }
 
   template <class K, class... Args>
   K* Make(Args&&... args) {

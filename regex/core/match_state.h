@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "regex/core/repeat_memo.h"
+
 namespace fcfw::regex {
 
 class MatchState {
@@ -30,6 +32,7 @@ class MatchState {
   int NoncaptureCount() const { return noncapture_count_; }
   int search_origin = 0;
   int mode = 0;
+  RepeatMemo memo;  // reset at the start of every search
 
   // Sets the group bookkeeping back (used between search positions).
   void ClearGroups();

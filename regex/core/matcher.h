@@ -24,7 +24,9 @@ class MatcherT {
 
   // The pattern is not owned and must outlive the matcher.
   MatcherT(const PatternT<F>* pattern, const String& text)
-      : pattern_(pattern), input_(text), state_(pattern->GroupCount(), pattern->NoncaptureCount()) {}
+      : pattern_(pattern), input_(text), state_(pattern->GroupCount(), pattern->NoncaptureCount()) {
+    state_.memo.SetSlots(pattern->RepeatMemoSlots());
+  }
   MatcherT(const MatcherT&) = delete;
   MatcherT& operator=(const MatcherT&) = delete;
 
@@ -165,6 +167,7 @@ class MatcherT {
   int SearchWithin(int origin, std::size_t budget) {
     state_.ArmStackGuard(StackLimitBelowCaller(budget));
     state_.ClearGroups();
+    state_.memo.Reset(input_.size());
     state_.search_origin = origin;
     return NodeT<F>::Step(pattern_->Head(), input_, *this, origin);
   }

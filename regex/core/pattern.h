@@ -74,6 +74,8 @@ class PatternT : public PatternFlags {
   const Node* Head() const { return head_; }
   int GroupCount() const { return group_count_; }
   int NoncaptureCount() const { return noncapture_count_; }
+  // How many repetitions remember their failed positions (see RepeatMemo).
+  int RepeatMemoSlots() const { return repeat_memo_slots_; }
 
  private:
   friend class CompilerT<F>;
@@ -94,6 +96,7 @@ class PatternT : public PatternFlags {
   String source_;
   int group_count_ = 0;
   int noncapture_count_ = 0;
+  int repeat_memo_slots_ = 0;
   unsigned int flags_;
 };
 

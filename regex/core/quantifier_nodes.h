@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "regex/core/node.h"
+#include "regex/core/repeat_memo.h"
 
 namespace fcfw::regex {
 
@@ -60,7 +61,10 @@ class GreedyQuantifierNodeT : public QuantifierNodeT<F> {
   // Takes as many further iterations as possible, then gives them back one at
   // a time, the most recent first, until the continuation succeeds.
   virtual int MatchRepeat(const typename Base::String& in, typename Base::Matcher& m, int index, int count) const {
-    if (one_char_) return RepeatOneChar(in, m, index, count);
+    if (one_char_) {
+      if (memo_slot >= 0 && m.State().memo.Visit(memo_slot)) return RepeatOneCharRemembered(in, m, index, count);
+      return RepeatOneChar(in, m, index, count);
+    }
     if (count >= this->max) return this->Continue(in, m, index);
     const int r = Base::Step(this->inner, in, m, index);
     if (r != -1 && r > index) {
@@ -84,7 +88,30 @@ class GreedyQuantifierNodeT : public QuantifierNodeT<F> {
     return this->Continue(in, m, index);
   }
 
+  // The same choices in the same order, skipping the positions from which
+  // the rest of the pattern already failed in this search (see RepeatMemo).
+  int RepeatOneCharRemembered(const typename Base::String& in, typename Base::Matcher& m, int index,
+                              int count) const {
+    RepeatMemo& memo = m.State().memo;
+    const int run =
+        memo.RunEnd(memo_slot, index, [&](int i) { return Base::Step(this->inner, in, m, i) == i + 1; });
+    const int room = this->max - count;
+    const int end = run - index > room ? index + room : run;
+    for (int at = memo.LastUntried(memo_slot, end); at >= index; at = memo.LastUntried(memo_slot, at - 1)) {
+      const int r = this->Continue(in, m, at);
+      if (r != -1) return r;
+      memo.MarkFailed(memo_slot, at);
+    }
+    return -1;
+  }
+
   bool one_char_;
+
+ public:
+  bool RepeatsOneChar() const { return one_char_; }
+  // Index into the match state's RepeatMemo, or -1 when the pattern's walks
+  // depend on more than the position (set by the compiler).
+  int memo_slot = -1;
 };
 
 template <class F>

@@ -1,0 +1,32 @@
+// Runs the vendors' flash tools through the shell and judges how they ended.
+#pragma once
+
+#include <string>
+
+class ComponentLog;
+
+// Appended to a flash command so that the tool's standard output, standard
+// error and descriptor 3 go to the end of the component log.
+extern const char kFlashLogRedirections[];
+
+// The exit code a flash tool's run is judged by, from the status system()
+// returned: the tool's own exit code; 128 + the signal number when it was
+// killed by a signal, as shells report it (so a crash is never taken for exit
+// code 0); 127 when no shell could be started at all (status -1), the code a
+// shell gives for a tool it cannot run.
+int ExitCodeFromStatus(int status);
+
+// Everything the components hand to the shell goes through one runner, which
+// tests replace to see the commands and choose the statuses. Returns the
+// runner that was in place.
+using ShellRunner = int (*)(const char* command);
+ShellRunner SetShellRunner(ShellRunner runner);
+
+// Runs a helper command (chmod, cp); its status is not examined.
+void RunShellCommand(const std::string& command);
+
+// The flash step shared by the components: logs "Executing flash engine: "
+// and `shown`, makes `engine` executable when it is not empty, runs `command`,
+// logs "Flash Engine exit code: " and returns that exit code.
+int RunFlashEngine(ComponentLog& log, const std::string& shown, const std::string& command,
+                   const std::string& engine);
