@@ -1,0 +1,66 @@
+// Prints what the discovery library makes of the host it runs on, for the
+// end-to-end tests, which run it on simulated hosts next to the real fcfw:
+//   hba_probe registry   the library and adapter tables after a load and count
+//   hba_probe inventory  the records of one inventory scan
+#include <cstdio>
+#include <cstring>
+
+#include "hba/adapter_inventory.h"
+#include "hba/hba_registry.h"
+
+namespace {
+
+const char* StatusName(int status) {
+    switch (status) {
+    case Loaded: return "Loaded";
+    case NotLoaded: return "NotLoaded";
+    default: return "-";
+    }
+}
+
+int PrintRegistry() {
+    std::printf("load %u\n", HBA_LoadLibrary());
+    uint32_t count = HBA_GetNumberOfAdapters();
+    for (int row = 0; row < kHbaLibraryRows; ++row) {
+        const HbaLibraryEntry& library = HbaLibraryRow(row);
+        if (library.status == kNeverFilled) continue;
+        std::printf("library %d [%s] [%s] %s\n", row, library.name, library.path,
+                    StatusName(library.status));
+    }
+    std::printf("adapters %u\n", count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const HbaAdapterEntry& adapter = HbaAdapterRow(i);
+        HbaHandle handle = HBA_OpenAdapter(adapter.name);
+        std::printf("adapter %u [%s] library %d handle 0x%x\n", i, adapter.name,
+                    adapter.library_index, handle);
+        if (handle != 0) HBA_CloseAdapter(handle);
+    }
+    HBA_FreeLibrary();
+    return 0;
+}
+
+int PrintInventory() {
+    AdapterInventory inventory;
+    int result = inventory.Scan();
+    std::printf("scan %d records %zu\n", result, inventory.Count());
+    for (std::size_t i = 0; i < inventory.Count(); ++i) {
+        const DiscoveredAdapter& r = inventory.At(i);
+        std::printf("record %zu\n", i);
+        std::printf("  NodeWWN [%s]\n  PortWWN [%s]\n  PciId [%s]\n  SubsystemId [%s]\n", r.NodeWWN,
+                    r.PortWWN, r.PciId, r.SubsystemId);
+        std::printf("  DriverVersion [%s]\n  FirmwareVersion [%s]\n  OptionROMVersion [%s]\n",
+                    r.DriverVersion, r.FirmwareVersion, r.OptionROMVersion);
+        std::printf("  Reserved [%s]\n  Model [%s]\n  HardwareVersion [%s]\n", r.Reserved, r.Model,
+                    r.HardwareVersion);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "registry") == 0) return PrintRegistry();
+    if (argc == 2 && std::strcmp(argv[1], "inventory") == 0) return PrintInventory();
+    std::fprintf(stderr, "usage: hba_probe registry|inventory\n");
+    return 2;
+}
