@@ -1,14 +1,15 @@
-// The process entry point: one QLogic component reads the command line and
+// The process entry point: one firmware component (QLogic for fcfw, see
+// vendors/selected_component.h) reads the command line and
 // runs; its result is the exit status.
 #include <iostream>
 
-#include "vendors/qlogic/qlogic_component.h"
+#include "vendors/selected_component.h"
 
 namespace {
 
 int RunComponent(int argc, char** argv) {
     // Building the component creates the log directory and file first.
-    QLogicComp::CComponent component;
+    SelectedComponent component;
     switch (component.ParseCommandLine(argc, argv)) {
         case 0:
             std::cout << "ERROR! : Failed to parse command line" << std::endl;
