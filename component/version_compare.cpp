@@ -50,11 +50,13 @@ int CBaseCmp::CompareVersions(std::wstring reference, std::wstring active) {
             if (order != 0) return order;
             continue;
         }
-        // Only the sign of a text comparison is meaningful; it is passed on as
-        // the C library gives it (the action rule then says "unknown" for
-        // anything but -1 and 1).
+        // Only the sign of a text comparison is meaningful. The C library's
+        // magnitude depends on where the strings lie in memory (glibc's
+        // vectorised wcscmp gives -3 instead of -1 for a string that ends a
+        // page), so passing it on would turn the same versions into
+        // "downgrade" in one run and "unknown" in the next.
         const int order = std::wcscmp(r[i].c_str(), a[i].c_str());
-        if (order != 0) return order;
+        if (order != 0) return order < 0 ? -1 : 1;
     }
 }
 

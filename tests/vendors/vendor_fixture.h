@@ -1,0 +1,61 @@
+// Support for the vendor components' unit tests: components whose working
+// members the test can reach, adapter records and reference devices, and a
+// stand-in for the shell that records the commands instead of running them.
+//
+// The tests build components, and a component writes /var/vbx/Component.log:
+// they run only inside an empty simulated host (see CMakeLists.txt), and the
+// fixture (component_test::ComponentTest) refuses to start anywhere else.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "../component/component_fixture.h"
+#include "component/base_component.h"
+#include "component/flash_tool.h"
+
+namespace vendor_test {
+
+template <class Component>
+class Exposed : public Component {
+public:
+    void SetSilent(bool on) {
+        this->silent = on;
+        this->log.SetQuiet(on);
+    }
+    void SetForce(bool on) { this->force = on; }
+    AdapterInventory& Inventory() { return this->inventory; }
+    std::vector<ReferenceDevice>& References() { return this->references.devices; }
+    const std::vector<DeviceEntry>& Devices() const { return this->info.devices; }
+};
+
+// An adapter record with the fields the components read.
+DiscoveredAdapter Adapter(const std::string& pci_id, const std::string& subsystem_id, const std::string& model = "",
+                          const std::string& option_rom = "");
+
+// A reference device; the fields not named stay empty.
+ReferenceDevice Reference(const std::wstring& device_id, const std::wstring& bios = L"",
+                          const std::wstring& firmware = L"", const std::wstring& model = L"",
+                          const std::wstring& duration = L"");
+
+// While it lives, every command the components give the shell is recorded;
+// "chmod" commands succeed and all others return `status` (as system() would).
+class FakeShell {
+public:
+    explicit FakeShell(int status);
+    ~FakeShell();
+    FakeShell(const FakeShell&) = delete;
+    FakeShell& operator=(const FakeShell&) = delete;
+
+    const std::vector<std::string>& Commands() const;
+
+private:
+    ShellRunner previous_;
+};
+
+// The status system() returns for a command that exited with `code`, or that
+// was killed by `signal`.
+int ExitedWith(int code);
+int KilledBy(int signal);
+
+}  // namespace vendor_test
