@@ -1,4 +1,5 @@
 // Parser of the host description format (see docs/simulator.md).
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +43,26 @@ std::vector<std::string> SplitWords(const std::string& s) {
     std::string w;
     while (in >> w) words.push_back(w);
     return words;
+}
+
+// Words separated by blanks; a word starting with a double quote runs to
+// the closing quote and keeps its quotes (and escapes) for UnquoteValue.
+std::vector<std::string> SplitTokens(const std::string& s) {
+    std::vector<std::string> tokens;
+    size_t i = 0;
+    while (true) {
+        while (i < s.size() && IsBlank(s[i])) ++i;
+        if (i == s.size()) return tokens;
+        size_t start = i;
+        if (s[i] == '"') {
+            for (++i; i < s.size() && s[i] != '"'; ++i)
+                if (s[i] == '\\') ++i;
+            i = std::min(i + 1, s.size());
+        } else {
+            while (i < s.size() && !IsBlank(s[i])) ++i;
+        }
+        tokens.push_back(s.substr(start, i - start));
+    }
 }
 
 bool ParseUnsigned(const std::string& text, unsigned long long max, unsigned long long& out) {
@@ -200,7 +221,7 @@ private:
     // "engine NAME [key value]...": the pairs are the block's fields on one line.
     bool OpenEngine(const std::string& rest) {
         CloseBlocks();
-        std::vector<std::string> words = SplitWords(rest);
+        std::vector<std::string> words = SplitTokens(rest);
         if (words.empty() || words[0].find('/') != std::string::npos) return Fail("engine takes a file name");
         EngineSpec e;
         e.name = words[0];
