@@ -74,11 +74,7 @@ TEST_F(BrocadeEndToEnd, ToolExitCodes) {
         SimHost host = SimHost::FromText(BrocadeHost(c.engine));
         const CommandResult r = host.Run({BrocadeBinary(), "/s"});
         EXPECT_EQ(r.status, c.status);
-        const std::string log = host.Log();
-        const std::string tail = "Flash Engine exit code: " + std::to_string(c.exit_code) + "\nFlash complete [" +
-                                 std::to_string(c.status) + "]\n";
-        ASSERT_GE(log.size(), tail.size());
-        EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
+        EXPECT_TRUE(EndsWithFlashResult(host.Log(), c.exit_code, c.status));
     }
 }
 

@@ -23,6 +23,15 @@ std::string FlashHeader(const std::string& command) {
     return "Performing flash -- DO NOT INTERRUPT!\nExecuting flash engine: " + command + "\n";
 }
 
+testing::AssertionResult EndsWithFlashResult(const std::string& log, int exit_code, int result) {
+    const std::string tail = "Flash Engine exit code: " + std::to_string(exit_code) + "\nFlash complete [" +
+                             std::to_string(result) + "]\n";
+    if (log.size() >= tail.size() && log.compare(log.size() - tail.size(), tail.size(), tail) == 0) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "the log does not end with\n" << tail << "it is\n" << log;
+}
+
 std::string Report(const std::string& type, const std::vector<Device>& devices) {
     auto leaf = [](int depth, const std::string& name, const std::string& value) {
         return std::string(static_cast<std::size_t>(depth) * 2, ' ') + "<" + name + " value=\"" + value + "\"/>\n";

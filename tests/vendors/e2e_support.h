@@ -42,4 +42,7 @@ std::string Report(const std::string& type, const std::vector<Device>& devices);
 // The component's opening lines of a run that flashes.
 std::string FlashHeader(const std::string& command);
 
+// The log ends with the tool's exit code and the run's result.
+testing::AssertionResult EndsWithFlashResult(const std::string& log, int exit_code, int result);
+
 }  // namespace vendor_e2e

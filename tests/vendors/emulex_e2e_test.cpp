@@ -84,11 +84,7 @@ TEST_F(EmulexEndToEnd, ScriptExitCodes) {
         SimHost host = SimHost::FromText(EmulexHost(kAdapterLine, "  exit-update " + std::to_string(c.first) + "\n"));
         const CommandResult r = host.Run({EmulexBinary(), "/s"});
         EXPECT_EQ(r.status, c.second);
-        const std::string log = host.Log();
-        const std::string tail = "Flash Engine exit code: " + std::to_string(c.first) + "\nFlash complete [" +
-                                 std::to_string(c.second) + "]\n";
-        ASSERT_GE(log.size(), tail.size());
-        EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
+        EXPECT_TRUE(EndsWithFlashResult(host.Log(), c.first, c.second));
     }
 }
 

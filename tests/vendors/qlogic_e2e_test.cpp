@@ -79,11 +79,7 @@ TEST_F(QLogicEndToEnd, EngineExitCodes) {
                                          (c.engine.empty() ? "" : "engine qvqlafwupdate " + c.engine + "\n"));
         const CommandResult r = host.Run({QLogicBinary(), "/s"});
         EXPECT_EQ(r.status, c.status);
-        const std::string log = host.Log();
-        const std::string tail = "Flash Engine exit code: " + std::to_string(c.exit_code) + "\nFlash complete [" +
-                                 std::to_string(c.status) + "]\n";
-        ASSERT_GE(log.size(), tail.size());
-        EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
+        EXPECT_TRUE(EndsWithFlashResult(host.Log(), c.exit_code, c.status));
     }
 }
 
@@ -109,6 +105,18 @@ TEST_F(QLogicEndToEnd, DiscoveryReportOfMixedHost) {
                          {"10DF.F100.10DF.F100", "LPe12002-M8", boot("5.12A2", "5.02a1", "upgrade", "300")},
                          {"1077.2422.1077.0138", "QLE2460", boot("2.02", "1.08", "upgrade", "120")},
                      }));
+}
+
+// A reference device listing several identities matches every adapter whose
+// identity it contains; the entry carries the reference's whole text.
+TEST_F(QLogicEndToEnd, ReferenceDeviceContainingTheIdentity) {
+    std::string text = HostText("qlogic-single");
+    const std::string single = "value=\"1077.2532.1077.015D\"";
+    text.replace(text.find(single), single.size(), "value=\"1077.2532.1077.015c 1077.2532.1077.015d\"");
+    SimHost host = SimHost::FromText(text);
+    ASSERT_EQ(host.Run({QLogicBinary(), "/d", "report.xml"}).status, 3);
+    EXPECT_NE(host.ReadFile("report.xml").find("<device_id value=\"1077.2532.1077.015c 1077.2532.1077.015d\"/>"),
+              std::string::npos);
 }
 
 TEST_F(QLogicEndToEnd, NothingToUpgradeWithoutForce) {
