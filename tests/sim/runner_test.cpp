@@ -45,7 +45,18 @@ TEST_F(RunnerTest, CommandSeesTheHostAndTheRealMachineStaysUnchanged) {
               "/sys/devices/pci0000:05/0000:05:00.0/subsystem_vendor\n0x2532\n" +
                   host.PackageDir() + "\n/usr/lib/libqlsdm.so\n");
     EXPECT_EQ(host.Log(), "written\n");
+    // The mixed host also places libraries in new folders and at /usr/lib64.
+    SimHost mixed = SimHost::FromFile("mixed");
+    r = mixed.RunShell("ls /usr/lib/qlogic /usr/lib64/libqlsdm-x86_64.so && echo x > /var/vbx/Component.log");
+    EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(RunnerTest, HostCanHideRealPathsAndLockTheLog) {
+    SimHost host = SimHost::FromText("hide /etc/passwd\nvar-vbx read-only\n");
+    CommandResult r = host.RunShell("test -e /etc/passwd && echo passwd; test -e /etc/group && echo group;"
+                                    "echo x >> /var/vbx/Component.log 2>/dev/null || echo read-only");
+    EXPECT_EQ(r.out, "group\nread-only\n");
 }
 
 TEST_F(RunnerTest, LaterCommandsSeeWhatEarlierOnesLeft) {
