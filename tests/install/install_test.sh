@@ -6,7 +6,10 @@
 # and documents below DATADIR/fcfw and DOCDIR (the simulator and the test
 # tools must never be installed). Then each installed program runs "/h" and
 # must behave exactly like the one in the build tree.
+# FCFW_EMULATOR, when set, runs programs of another architecture (a 32-bit
+# build on a host that cannot run them).
 set -u
+emu=${FCFW_EMULATOR:-}
 here=$(cd "$(dirname "$0")" && pwd)
 build=$1 man_page=$2 sbindir=$3 mandir=$4 datadir=$5 docdir=$6
 shift 6
@@ -60,8 +63,8 @@ for arg in "$@"; do
   if readelf -d "$installed_program" | grep -E 'R(UN)?PATH' | grep -qF "$build"; then
     fail "$program: installed binary searches libraries in the build tree"
   fi
-  want=$("$here/run_isolated.sh" "$built" /h 2>&1; echo "status $?")
-  got=$("$here/run_isolated.sh" "$installed_program" /h 2>&1; echo "status $?")
+  want=$("$here/run_isolated.sh" $emu "$built" /h 2>&1; echo "status $?")
+  got=$("$here/run_isolated.sh" $emu "$installed_program" /h 2>&1; echo "status $?")
   echo "$program /h:"; printf '%s\n' "$got" | sed 's/^/  /'
   [ "$got" = "$want" ] || { fail "installed $program /h differs from the built one:"; printf '%s\n' "$want" | sed 's/^/  built: /'; }
 done
