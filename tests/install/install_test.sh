@@ -64,6 +64,10 @@ for arg in "$@"; do
     fail "$program: installed binary searches libraries in the build tree"
   fi
   want=$("$here/run_isolated.sh" $emu "$built" /h 2>&1; echo "status $?")
+  case $want in *"Exec format error"*)
+    echo "SKIP: this machine cannot run $built; give the build an emulator (CMAKE_CROSSCOMPILING_EMULATOR, e.g. qemu-i386)"
+    exit 77 ;;
+  esac
   got=$("$here/run_isolated.sh" $emu "$installed_program" /h 2>&1; echo "status $?")
   echo "$program /h:"; printf '%s\n' "$got" | sed 's/^/  /'
   [ "$got" = "$want" ] || { fail "installed $program /h differs from the built one:"; printf '%s\n' "$want" | sed 's/^/  built: /'; }
