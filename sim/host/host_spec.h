@@ -1,0 +1,112 @@
+// The parsed form of a host description (a ".host" file): adapters, the
+// stand-in libraries that serve them, sysfs PCI devices, files placed on the
+// host, flash engines and the Emulex kit. The same parser serves the runner
+// (which builds the host) and the stand-in library (which reads its fixture).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hba/fchba_types.h"
+
+namespace fcfw::sim {
+
+struct PortSpec {
+    HbaPortAttributes attributes{};
+    bool node_wwn_set = false;  // otherwise the adapter's NodeWWN
+    HbaPortStatistics statistics{};
+    std::vector<std::string> unterminated;  // text fields filled to the last byte
+};
+
+struct AdapterSpec {
+    std::string id;    // the name the host file uses for the adapter
+    std::string name;  // FC-HBA adapter name; the id unless "name" is given
+    HbaAdapterAttributes attributes{};
+    bool ports_count_set = false;  // NumberOfPorts given explicitly
+    uint32_t subsystem_ids = 0;
+    uint8_t pci_bus = 0;
+    uint8_t pci_function = 0;
+    uint8_t pci_domain = 0;
+    bool vbxfc_wwn_set = false;  // the vendor record reports another NodeWWN
+    HbaWwn vbxfc_wwn{};
+    std::vector<PortSpec> ports;
+    std::vector<std::string> unterminated;
+};
+
+// "fail WHAT [ADAPTER [PORT]]": an empty adapter means every adapter, a port
+// of -1 every port.
+struct FailureSpec {
+    std::string what;
+    std::string adapter;
+    int port = -1;
+};
+
+struct LibrarySpec {
+    std::string path;
+    std::vector<std::string> serves;  // adapter ids, in the library's order
+    std::vector<FailureSpec> failures;
+    std::string lacks;                    // exported symbol left out ("" = none)
+    std::vector<std::string> null_slots;  // entry-point slots left null
+    uint32_t handle_base = 1;
+    uint32_t version = 1;
+};
+
+struct PciDeviceSpec {
+    std::string address;  // dddd:bb:dd.f
+    uint16_t vendor = 0;
+    uint16_t device = 0;
+    uint16_t subsystem_vendor = 0;
+    uint16_t subsystem_device = 0;
+};
+
+struct FileSpec {
+    std::string path;  // absolute, or relative to the package directory
+    std::string content;
+    unsigned mode = 0644;
+};
+
+struct EngineSpec {
+    std::string name;
+    int exit_code = 0;
+    int signal = 0;  // non-zero: the engine dies by this signal
+    std::string out, err, fd3;
+};
+
+struct KitSpec {
+    std::string version;
+    std::string query;  // printed for "/q"
+    int exit_query = 0;
+    int exit_update = 0;
+    int exit_force = 0;
+};
+
+struct HostSpec {
+    std::string name;
+    std::vector<AdapterSpec> adapters;
+    std::vector<LibrarySpec> libraries;
+    std::vector<PciDeviceSpec> pci_devices;
+    std::vector<FileSpec> files;
+    std::vector<std::string> hidden;  // real paths the host must not show
+    std::vector<EngineSpec> engines;
+    std::vector<KitSpec> kits;
+    bool var_vbx_read_only = false;
+    // Fixture-only directives written by the runner.
+    std::string fixture_for;
+    std::string trace_path;
+    std::string records_path;
+
+    const AdapterSpec* FindAdapter(const std::string& id) const;
+    const LibrarySpec* FindLibrary(const std::string& path) const;
+};
+
+// Parses a host description. On error returns false and sets error to
+// "line N: what is wrong".
+bool ParseHost(const std::string& text, HostSpec& host, std::string& error);
+
+// Value syntax shared with the engine configuration: a value in double quotes
+// takes C escapes (\t \r \n \\ \" \xHH); otherwise it is the text as written.
+std::string QuoteValue(const std::string& value);
+bool UnquoteValue(const std::string& text, std::string& value);
+
+}  // namespace fcfw::sim

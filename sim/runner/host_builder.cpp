@@ -1,0 +1,95 @@
+// Writes a host's folder from its description.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "sim/runner/file_util.h"
+#include "sim/runner/host_plan.h"
+#include "sim/runner/kit_builder.h"
+
+namespace fcfw::sim {
+
+namespace {
+
+bool WriteHostFile(const std::string& path, const std::string& content, unsigned mode, std::string& why) {
+    return MakeDirs(Dirname(path), why) && WriteFile(path, content, mode, why);
+}
+
+std::string HexId(uint16_t id) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04x\n", id);
+    return text;
+}
+
+// A PCI function as sysfs shows it: the device directory under
+// devices/pciDDDD:BB and its link in bus/pci/devices.
+bool BuildPciDevice(const PciDeviceSpec& d, const std::string& sys, std::string& why) {
+    std::string bridge = "pci" + d.address.substr(0, 7);
+    std::string dir = sys + "/devices/" + bridge + "/" + d.address;
+    if (!MakeDirs(dir, why) || !MakeDirs(sys + "/bus/pci/devices", why)) return false;
+    const std::pair<const char*, uint16_t> files[] = {
+        {"vendor", d.vendor}, {"device", d.device},
+        {"subsystem_vendor", d.subsystem_vendor}, {"subsystem_device", d.subsystem_device},
+    };
+    for (const auto& [name, id] : files)
+        if (!WriteFile(dir + "/" + name, HexId(id), 0444, why)) return false;
+    if (!WriteFile(dir + "/class", "0x0c0400\n", 0444, why)) return false;
+    std::string link = sys + "/bus/pci/devices/" + d.address;
+    if (!Exists(link) && symlink(("../../../devices/" + bridge + "/" + d.address).c_str(), link.c_str()) != 0) {
+        why = "cannot link " + link;
+        return false;
+    }
+    return true;
+}
+
+bool BuildEngine(const EngineSpec& e, const std::string& tools, const HostPlan& plan, std::string& why) {
+    std::string config = "records " + QuoteValue(plan.records) + "\nengine " + e.name + "\n";
+    config += "  exit " + std::to_string(e.exit_code) + "\n";
+    if (e.signal) config += "  signal " + std::to_string(e.signal) + "\n";
+    config += "  stdout " + QuoteValue(e.out) + "\n  stderr " + QuoteValue(e.err) + "\n  fd3 " +
+              QuoteValue(e.fd3) + "\n";
+    return CopyFile(tools + "/sim-engine", plan.package + "/" + e.name, 0755, why) &&
+           WriteFile(plan.package + "/." + e.name + ".sim", config, 0644, why);
+}
+
+// The library's fixture: the whole host description, then the lines that
+// tell the library which description is its own and where to trace.
+std::string Fixture(const std::string& host_text, const LibrarySpec& lib, const HostPlan& plan) {
+    return host_text + "\nfixture-for " + lib.path + "\ntrace " + plan.trace + "\n";
+}
+
+}  // namespace
+
+std::string StandinLibraryFile(const LibrarySpec& library) {
+    return library.lacks.empty() ? "libfcfw-sim-hba.so" : "libfcfw-sim-hba-lacks-" + library.lacks + ".so";
+}
+
+bool BuildHost(const std::string& host_text, const HostSpec& host, const std::string& tools,
+               const HostPlan& plan, std::string& why) {
+    if (!MakeDirs(plan.package, why) || !MakeDirs(plan.root + "/var/vbx", why) ||
+        !MakeDirs(plan.root + "/sys/devices", why) || !MakeDirs(plan.root + "/sys/bus/pci/devices", why) ||
+        !WriteFile(plan.trace, "", 0644, why) || !WriteFile(plan.records, "", 0644, why))
+        return false;
+    for (const FileSpec& f : host.files) {
+        bool absolute = !f.path.empty() && f.path[0] == '/';
+        if (!WriteHostFile(absolute ? plan.root + f.path : plan.package + "/" + f.path, f.content, f.mode, why))
+            return false;
+    }
+    for (const LibrarySpec& lib : host.libraries) {
+        std::string target = plan.root + lib.path;
+        if (!MakeDirs(Dirname(target), why) ||
+            !CopyFile(tools + "/" + StandinLibraryFile(lib), target, 0755, why) ||
+            !WriteFile(target + ".fixture", Fixture(host_text, lib, plan), 0644, why))
+            return false;
+    }
+    for (const PciDeviceSpec& d : host.pci_devices)
+        if (!BuildPciDevice(d, plan.root + "/sys", why)) return false;
+    for (const EngineSpec& e : host.engines)
+        if (!BuildEngine(e, tools, plan, why)) return false;
+    for (const KitSpec& kit : host.kits)
+        if (!BuildEmulexKit(kit, plan, why)) return false;
+    // Written last: its presence marks a complete host folder.
+    return WriteFile(plan.work + "/host.host", host_text, 0644, why);
+}
+
+}  // namespace fcfw::sim

@@ -1,0 +1,35 @@
+// What a built host shows inside the private mount namespace: files copied
+// into place, real paths hidden, and directories bound over real ones.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sim/host/host_spec.h"
+
+namespace fcfw::sim {
+
+struct HostPlan {
+    std::string work;     // the host's folder
+    std::string root;     // work/root: the host's own files by absolute path
+    std::string package;  // work/package: the working directory of the command
+    std::string trace;    // work/trace.log
+    std::string records;  // work/engines.log
+    std::vector<std::pair<std::string, std::string>> files;  // host path, source
+    std::vector<std::string> hidden;
+    std::vector<std::pair<std::string, std::string>> dirs;   // host directory, source
+    bool var_vbx_read_only = false;
+};
+
+HostPlan PlanHost(const HostSpec& host, const std::string& work);
+
+// Writes the host's folder: files, stand-in libraries with their fixtures,
+// sysfs tree, engines, kit. tools is the folder of the built stand-ins.
+bool BuildHost(const std::string& host_text, const HostSpec& host, const std::string& tools,
+               const HostPlan& plan, std::string& why);
+
+// The stand-in library file for a library description.
+std::string StandinLibraryFile(const LibrarySpec& library);
+
+}  // namespace fcfw::sim

@@ -1,0 +1,196 @@
+#include "sim/testsupport/sim_host.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace fcfw::sim {
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void Spit(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::string TempFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fcfw-simhost.XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) return std::string();
+    return buffer.data();
+}
+
+// Runs argv with stdout and stderr into files; kills its process group after
+// the timeout.
+int Spawn(const std::vector<std::string>& argv, const std::string& out, const std::string& err,
+          int timeout_seconds) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        setpgid(0, 0);
+        int in = open("/dev/null", O_RDONLY);
+        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || o < 0 || e < 0) _exit(125);
+        dup2(in, 0);
+        dup2(o, 1);
+        dup2(e, 2);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+    int status = 0;
+    while (true) {
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0) return -1;
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(-pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return 128 + SIGKILL;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+SimHost::SimHost(std::string text) : text_(std::move(text)) {
+    top_ = TempFolder();
+    work_ = top_ + "/host";
+}
+
+SimHost SimHost::FromText(const std::string& text) { return SimHost(text); }
+
+SimHost SimHost::FromFile(const std::string& host) {
+    std::string path = host;
+    if (host.find('/') == std::string::npos) path = std::string(FCFW_SIM_HOSTS_DIR) + "/" + host + ".host";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) ADD_FAILURE() << "SimHost: cannot read host " << path;
+    std::stringstream text;
+    text << in.rdbuf();
+    return SimHost(text.str());
+}
+
+SimHost::SimHost(SimHost&& other) noexcept
+    : text_(std::move(other.text_)), top_(std::move(other.top_)), work_(std::move(other.work_)),
+      built_(other.built_) {
+    other.top_.clear();
+}
+
+SimHost::~SimHost() {
+    if (top_.empty()) return;
+    if (::testing::Test::HasFailure()) {
+        std::fprintf(stderr, "SimHost: kept the host folder %s\n", work_.c_str());
+        return;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(top_, ignored);
+}
+
+SimHost& SimHost::Append(const std::string& text) {
+    if (built_) ADD_FAILURE() << "SimHost::Append after the host was built";
+    text_ += "\n" + text;
+    return *this;
+}
+
+void SimHost::Build() {
+    std::string host_file = top_ + "/host.txt";
+    Spit(host_file, text_);
+    int status = Spawn({FCFW_SIM_RUNNER, "--work", work_, "--build-only", host_file}, top_ + "/build.out",
+                       top_ + "/build.err", 60);
+    if (status != 0) ADD_FAILURE() << "SimHost: building the host failed: " << Slurp(top_ + "/build.err");
+    built_ = true;
+}
+
+CommandResult SimHost::Run(const std::vector<std::string>& command, int timeout_seconds) {
+    if (!built_) Build();
+    std::vector<std::string> argv = {FCFW_SIM_RUNNER, "--work", work_, top_ + "/host.txt", "--"};
+    argv.insert(argv.end(), command.begin(), command.end());
+    CommandResult r;
+    r.status = Spawn(argv, top_ + "/run.out", top_ + "/run.err", timeout_seconds);
+    r.out = Slurp(top_ + "/run.out");
+    r.err = Slurp(top_ + "/run.err");
+    if (r.err.compare(0, 10, "run-host: ") == 0) ADD_FAILURE() << "SimHost: " << r.err;
+    return r;
+}
+
+std::string SimHost::HostPath(const std::string& path) const {
+    if (path.empty() || path[0] != '/') return PackageDir() + "/" + path;
+    return work_ + "/root" + path;
+}
+
+std::string SimHost::Log() const { return ReadFile("/var/vbx/Component.log"); }
+std::string SimHost::ReadFile(const std::string& path) const { return Slurp(HostPath(path)); }
+
+bool SimHost::HasFile(const std::string& path) const {
+    struct stat st;
+    return lstat(HostPath(path).c_str(), &st) == 0;
+}
+
+std::vector<TraceLine> SimHost::Trace() const {
+    std::vector<TraceLine> lines;
+    std::istringstream in(Slurp(work_ + "/trace.log"));
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t space = line.find(' ');
+        lines.push_back({line.substr(0, space), space == std::string::npos ? "" : line.substr(space + 1)});
+    }
+    return lines;
+}
+
+std::vector<std::string> SimHost::TraceCalls(const std::string& library) const {
+    std::vector<std::string> calls;
+    for (const TraceLine& t : Trace())
+        if (library.empty() || t.library == library) calls.push_back(t.call);
+    return calls;
+}
+
+std::vector<EngineCall> SimHost::EngineCalls() const {
+    return ParseEngineRecords(Slurp(work_ + "/engines.log"));
+}
+
+bool SimHost::NamespacesAvailable(std::string* why) {
+    static int available = -1;
+    static std::string reason;
+    if (available < 0) {
+        std::string top = TempFolder();
+        available = Spawn({FCFW_SIM_RUNNER, "--check"}, top + "/out", top + "/err", 30) == 0;
+        reason = Slurp(top + "/err");
+        std::error_code ignored;
+        std::filesystem::remove_all(top, ignored);
+    }
+    if (why) *why = reason;
+    return available == 1;
+}
+
+bool SimHost::NamespacesRequired() {
+    const char* required = std::getenv("FCFW_REQUIRE_NAMESPACES");
+    return required && std::string(required) == "1";
+}
+
+void SimHostTest::SetUp() { FCFW_SIM_REQUIRE_NAMESPACES(); }
+
+}  // namespace fcfw::sim
