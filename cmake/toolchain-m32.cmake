@@ -9,3 +9,17 @@ set(CMAKE_MODULE_LINKER_FLAGS_INIT "-m32")
 set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
 # pkg-config must describe the 32-bit libraries, not the host's.
 set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/i386-linux-gnu/pkgconfig:/usr/share/pkgconfig")
+
+# Some kernels run without 32-bit program support. Then the test programs
+# (and the fcfw they start) run under user-mode emulation instead; the loader
+# itself is the probe because it is a 32-bit program every i386 libc ships.
+if(EXISTS /lib/ld-linux.so.2)
+  execute_process(COMMAND /lib/ld-linux.so.2 --version
+                  RESULT_VARIABLE _fcfw_native32 OUTPUT_QUIET ERROR_QUIET)
+  if(NOT _fcfw_native32 EQUAL 0)
+    find_program(FCFW_QEMU_I386 qemu-i386)
+    if(FCFW_QEMU_I386)
+      set(CMAKE_CROSSCOMPILING_EMULATOR ${FCFW_QEMU_I386})
+    endif()
+  endif()
+endif()
