@@ -15,7 +15,7 @@ file reference.xml <<END
   <devices>
     <device>
       <type value="Fibre Channel HBA"/>
-      <device_id value="0000.0000.0000.0000"/>
+      <device_id value="ffff.ffff.ffff.ffff"/>
       <model value="none"/>
       <bios value="1.00"/>
       <duration value="1"/>

@@ -10,7 +10,10 @@
 
 namespace hba_test {
 
-// A package reference file naming no device, so that a run reaches discovery.
+// A package reference file naming no device of the test hosts, so that a run
+// reaches discovery and ends there. (The QLogic component also matches an
+// identity contained in a reference device_id: adapters without a PCI ID have
+// "0000.0000", which the device_id must not contain.)
 extern const char* const kPackage;
 
 struct LibraryRow {

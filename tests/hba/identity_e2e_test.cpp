@@ -32,7 +32,8 @@ std::size_t Position(const std::vector<std::string>& lines, const std::string& l
 
 TEST_F(IdentityE2E, ServingLibraryOrOneUnloadAndReloadAroundTheDirectLoad) {
     SimHost host = SimHost::FromFile("mixed");
-    EXPECT_EQ(hba_test::RunFcfw(host).status, 3);
+    // The package's engine flashes the QLogic adapters that need it.
+    EXPECT_EQ(hba_test::RunFcfw(host).status, 1);
 
     const char* const kRegistry[] = {"/usr/lib/qlogic/libqlsdm.so", "/usr/lib/bfahbaapi.so",
                                      "/usr/lib/libemsdm.so", "/usr/lib/libfchba_generic.so"};
