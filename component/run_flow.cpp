@@ -1,0 +1,50 @@
+// The one main flow of a run and the install decision it rests on.
+#include "component/base_component.h"
+
+int CBaseCmp::Run() {
+    log << "---------------------------------------------------\n" << "Loading references...";
+    if (!references.LoadReferences()) {
+        log << "FAILED!\n";
+        return 7;
+    }
+    log << "done.\n" << "Performing discovery...\n";
+    if (!Discover()) {
+        return 7;
+    }
+    if (self_discovery) {
+        log << "Generating self-discovery XML...";
+        log << (WriteDiscoveryXml() ? "done.\n" : "FAILED!\n");
+        return 3;
+    }
+    // The upgrade check comes before the hardware check: without force an
+    // empty device list ends in the notice, with force in the error.
+    if (GetRequiredAction() != 1 && !force) {
+        log << "NOTICE : No operation was done.\n";
+        return 3;
+    }
+    if (!HasSupportedDevices()) {
+        log << "ERROR! : No supported hardware was found.\n";
+        return 3;
+    }
+    log << "Performing flash -- DO NOT INTERRUPT!\n";
+    const int result = Flash();
+    log << "Flash complete [" << result << "]\n";
+    return result;
+}
+
+int CBaseCmp::GetRequiredAction() const {
+    bool upgrade = false;
+    bool downgrade = false;
+    bool rewrite = false;
+    for (const DeviceEntry& entry : info.devices) {
+        for (const FirmwareItem& item : entry.fw_items) {
+            upgrade = upgrade || item.action == L"upgrade";
+            downgrade = downgrade || item.action == L"downgrade";
+            rewrite = rewrite || item.action == L"rewrite";
+        }
+    }
+    if (upgrade) return 1;
+    if (downgrade) return 4;
+    if (rewrite) return 2;
+    return 0;
+}

@@ -1,0 +1,78 @@
+#include "component/save_document.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <libxml/xmlIO.h>
+#include <libxml/xmlsave.h>
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return fd_; }
+    // Closes now so that a failing close can be seen.
+    bool Close() {
+        int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+// The serialisation of libxml2's formatted file save, into an open file.
+bool Serialise(xmlDoc* doc, int fd) {
+    xmlOutputBuffer* out = xmlOutputBufferCreateFd(fd, nullptr);
+    // The buffer is closed (and freed) by the save; the descriptor is not.
+    return out && xmlSaveFormatFileTo(out, doc, nullptr, 1) >= 0;
+}
+
+// Removes what a failed save left of a regular file: the file itself when
+// the path names it, its content when the path is a link to it.
+void DiscardPartialFile(const std::string& path, int fd, const struct stat& written) {
+    struct stat named;
+    if (lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+        named.st_dev == written.st_dev && named.st_ino == written.st_ino) {
+        ::unlink(path.c_str());
+    } else {
+        (void)::ftruncate(fd, 0);
+    }
+}
+
+}  // namespace
+
+bool SaveFormattedDocument(xmlDoc* doc, const std::string& path) {
+    if (path.empty()) {
+        return false;
+    }
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (file.get() < 0) {
+        return false;
+    }
+    struct stat written;
+    if (fstat(file.get(), &written) != 0) {
+        return false;
+    }
+    const bool regular = S_ISREG(written.st_mode);
+    // For a regular file the data must be on disk: a full disk may only
+    // show at fsync or close.
+    bool saved = Serialise(doc, file.get()) && (!regular || ::fsync(file.get()) == 0);
+    if (!saved && regular) {
+        DiscardPartialFile(path, file.get(), written);
+    }
+    // After a successful fsync a failing close loses nothing, yet it is
+    // still reported.
+    return file.Close() && saved;
+}

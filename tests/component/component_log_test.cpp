@@ -1,0 +1,59 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "component_fixture.h"
+
+namespace component_test {
+namespace {
+
+const std::string kLogError = "ERROR : Unable to write to log file\n";
+
+using ComponentLogTest = ComponentTest;
+
+TEST_F(ComponentLogTest, ConstructionCreatesTheLogAndAppendsChainWithoutAddingText) {
+    ComponentLog log;
+    EXPECT_EQ(log.Path(), kLogPath);
+    EXPECT_TRUE(Exists(kLogPath));
+    EXPECT_EQ(LogBytes(), "");
+
+    testing::internal::CaptureStdout();
+    log << "Loading references..." << "done.\n" << "Flash complete [" << -1 << "]\n" << std::string("");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Loading references...done.\nFlash complete [-1]\n");
+    EXPECT_EQ(LogBytes(), "Loading references...done.\nFlash complete [-1]\n");
+}
+
+TEST_F(ComponentLogTest, QuietLogStillWritesTheFileAndNeverTruncates) {
+    WriteFile(kLogPath, "earlier run\n");
+    ComponentLog log;
+    log.SetQuiet(true);
+    testing::internal::CaptureStdout();
+    log << "a" << 42 << "\n";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(LogBytes(), "earlier run\na42\n");
+}
+
+// One error line per piece, quiet or not, whether the open or the write fails.
+TEST_F(ComponentLogTest, UnwritableLogReportsEachPieceOnce) {
+    ComponentLog log;
+    for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet ? "quiet" : "echoing");
+        log.SetQuiet(quiet);
+        const std::string echo = quiet ? "" : "x";
+
+        ASSERT_EQ(unlink(kLogPath), 0);
+        ASSERT_EQ(mkdir(kLogPath, 0755), 0);  // open fails
+        testing::internal::CaptureStdout();
+        log << "x" << 1;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  echo + kLogError + (quiet ? "" : "1") + kLogError);
+        ASSERT_EQ(rmdir(kLogPath), 0);
+
+        ASSERT_EQ(symlink("/dev/full", kLogPath), 0);  // open works, the write fails
+        testing::internal::CaptureStdout();
+        log << "x";
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), echo + kLogError);
+    }
+}
+
+}  // namespace
+}  // namespace component_test
