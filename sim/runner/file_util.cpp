@@ -50,9 +50,20 @@ bool WriteFile(const std::string& path, const std::string& content, unsigned mod
 }
 
 bool CopyFile(const std::string& from, const std::string& to, unsigned mode, std::string& why) {
-    std::string content;
-    if (!ReadFile(from, content)) return Failed(why, "cannot read", from);
-    return WriteFile(to, content, mode, why);
+    Fd in{open(from.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (in.fd < 0) return Failed(why, "cannot read", from);
+    Fd out{open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode)};
+    if (out.fd < 0) return Failed(why, "cannot create", to);
+    // In-kernel copy; stand-in libraries are copied for every host.
+    ssize_t n;
+    while ((n = copy_file_range(in.fd, nullptr, out.fd, nullptr, 1 << 30, 0)) > 0) {
+    }
+    if (n < 0) {
+        std::string content;
+        if (!ReadFile(from, content)) return Failed(why, "cannot read", from);
+        return WriteFile(to, content, mode, why);
+    }
+    return fchmod(out.fd, mode) == 0 || Failed(why, "cannot chmod", to);
 }
 
 bool MakeDirs(const std::string& path, std::string& why) {

@@ -114,12 +114,13 @@ bool BuildShadow(const std::string& real, const Shadow& shadow, const std::strin
         if (mount(source.c_str(), (stage + "/" + rel).c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
             return Failed(why, "cannot bind " + source);
     }
+    // Host files are bound from the host folder, not copied: each keeps its
+    // own inode, which the loader needs to tell libraries apart.
     for (const auto& [rel, source] : shadow.files) {
-        struct stat src;
-        if (stat(source.c_str(), &src) != 0) return Failed(why, "cannot stat " + source);
-        if (!MakeDirs(Dirname(stage + "/" + rel), why) ||
-            !CopyFile(source, stage + "/" + rel, src.st_mode & 07777, why))
-            return false;
+        std::string to = stage + "/" + rel;
+        if (!MakeDirs(Dirname(to), why) || !WriteFile(to, "", 0644, why)) return false;
+        if (mount(source.c_str(), to.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return Failed(why, "cannot bind " + source);
     }
     return mount(stage.c_str(), real.c_str(), nullptr, MS_MOVE, nullptr) == 0 ||
            Failed(why, "cannot move the shadow of " + real + " into place");

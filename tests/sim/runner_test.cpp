@@ -1,8 +1,15 @@
 // The runner: commands see the simulated host at the fixed paths, in the
 // package directory, and the real machine is the same afterwards.
 #include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -45,7 +52,18 @@ TEST_F(RunnerTest, CommandSeesTheHostAndTheRealMachineStaysUnchanged) {
               "/sys/devices/pci0000:05/0000:05:00.0/subsystem_vendor\n0x2532\n" +
                   host.PackageDir() + "\n/usr/lib/libqlsdm.so\n");
     EXPECT_EQ(host.Log(), "written\n");
+    // The mixed host also places libraries in new folders and at /usr/lib64.
+    SimHost mixed = SimHost::FromFile("mixed");
+    r = mixed.RunShell("ls /usr/lib/qlogic /usr/lib64/libqlsdm-x86_64.so && echo x > /var/vbx/Component.log");
+    EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(RunnerTest, HostCanHideRealPathsAndLockTheLog) {
+    SimHost host = SimHost::FromText("hide /etc/passwd\nvar-vbx read-only\n");
+    CommandResult r = host.RunShell("test -e /etc/passwd && echo passwd; test -e /etc/group && echo group;"
+                                    "echo x >> /var/vbx/Component.log 2>/dev/null || echo read-only");
+    EXPECT_EQ(r.out, "group\nread-only\n");
 }
 
 TEST_F(RunnerTest, LaterCommandsSeeWhatEarlierOnesLeft) {
@@ -102,6 +120,56 @@ TEST_F(RunnerTest, EngineRecordsArgumentsAndDescriptors) {
     EXPECT_EQ(calls[0].fds[1], "/var/vbx/Component.log");
     EXPECT_EQ(calls[0].fds[3], "/var/vbx/Component.log");
     EXPECT_EQ(calls[0].ending, "exit");
+}
+
+}  // namespace
+
+namespace {
+
+// Runs the runner as the unprivileged user nobody; returns its status.
+int RunAsNobody(const std::vector<std::string>& args, const std::string& out) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (fd < 0 || dup2(fd, 1) < 0 || dup2(fd, 2) < 0) _exit(121);
+        if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+            setresuid(65534, 65534, 65534) != 0)
+            _exit(122);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(123);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// As an ordinary user the runner goes through a user namespace; this covers
+// that path on machines where the tests run as root.
+TEST_F(RunnerTest, OrdinaryUserSeesTheSameHost) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to become an ordinary user";
+    char folder[] = "/tmp/fcfw-simuser.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    chmod(folder, 0777);
+    std::string top = folder;
+    std::string out = top + "/out";
+    if (RunAsNobody({FCFW_SIM_RUNNER, "--check"}, out) != 0) {
+        std::filesystem::remove_all(top);
+        GTEST_SKIP() << "no unprivileged user namespaces here";
+    }
+    int status = RunAsNobody({FCFW_SIM_RUNNER, "--work", top + "/host", "qlogic-single", "--", "/bin/sh", "-c",
+                              "cat /etc/hba.conf; echo x >> /var/vbx/Component.log"},
+                             out);
+    std::ifstream in(out);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(status, 0) << text;
+    EXPECT_EQ(text, "# FC-HBA libraries\nqlogic\t/usr/lib/libqlsdm.so\n");
+    std::ifstream log(top + "/host/root/var/vbx/Component.log");
+    std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(logged, "x\n");
+    std::filesystem::remove_all(top);
 }
 
 }  // namespace
