@@ -60,6 +60,9 @@ RegistryView ProbeRegistry(SimHost& host) {
             std::string word;
             rest >> word >> adapter.library >> word >> adapter.handle;
             view.adapters.push_back(adapter);
+        } else if (line.rfind("check ", 0) == 0) {
+            std::size_t value = line.find(' ', 6);
+            view.checks[line.substr(6, value - 6)] = line.substr(value + 1);
         }
     }
     return view;

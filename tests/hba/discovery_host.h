@@ -26,6 +26,7 @@ struct AdapterRow {
 struct RegistryView {
     std::map<int, LibraryRow> libraries;  // by row
     std::vector<AdapterRow> adapters;
+    std::map<std::string, std::string> checks;  // the probe's handle checks by name
 };
 
 using Record = std::map<std::string, std::string>;  // DiscoveredAdapter field -> text

@@ -18,6 +18,22 @@ const char* StatusName(int status) {
     }
 }
 
+// The answers for an index past the table, an unknown name, a library row past
+// the table and a library unloaded since its adapter was opened. Frees the
+// registry.
+void PrintHandleChecks(uint32_t count) {
+    char name[kHbaNameSize];
+    std::printf("check name-past-end %u\n", HBA_GetAdapterName(count, name));
+    std::printf("check open-unknown 0x%x\n", HBA_OpenAdapter("no-such-adapter"));
+    HbaAdapterAttributes attributes{};
+    std::printf("check attributes-row-32 %u\n", HBA_GetAdapterAttributes((32u << 16) | 1u, &attributes));
+    HbaHandle first = count > 0 ? HBA_OpenAdapter(HbaAdapterRow(0).name) : 0;
+    if (first != 0) HBA_CloseAdapter(first);
+    HBA_FreeLibrary();
+    if (first != 0)
+        std::printf("check attributes-after-free %u\n", HBA_GetAdapterAttributes(first, &attributes));
+}
+
 int PrintRegistry() {
     std::printf("load %u\n", HBA_LoadLibrary());
     uint32_t count = HBA_GetNumberOfAdapters();
@@ -35,7 +51,7 @@ int PrintRegistry() {
                     adapter.library_index, handle);
         if (handle != 0) HBA_CloseAdapter(handle);
     }
-    HBA_FreeLibrary();
+    PrintHandleChecks(count);
     return 0;
 }
 

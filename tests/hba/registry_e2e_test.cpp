@@ -4,6 +4,7 @@
 // shows the tables it builds.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "tests/hba/discovery_host.h"
@@ -41,7 +42,8 @@ TEST_F(RegistryE2E, ConfigurationQuirksAndNumberingAcrossLibraries) {
         Library("/usr/lib/fc/libqlsdm_b.so", "qlogic-b0") +
         Library("/usr/lib/fc/libqlsdm_c", "qlogic-c0") +
         Library("/usr/lib/fc/libqlsdm_c-x86_64.so", "qlogic-x0") +
-        Library("/usr/lib/fc/libqlsdm_d.so", "qlogic-d0 qlogic-d1 qlogic-d2") + hba_test::kPackage);
+        Library("/usr/lib/fc/libqlsdm_d.so", "qlogic-d0 qlogic-d1 qlogic-d2 qlogic-a0") +
+        hba_test::kPackage);
 
     fcfw::sim::CommandResult run = hba_test::RunFcfw(host);
     EXPECT_EQ(run.status, 3) << run.out << run.err;
@@ -79,8 +81,10 @@ TEST_F(RegistryE2E, ConfigurationQuirksAndNumberingAcrossLibraries) {
         {"qlogic-a0", 0, "0x1"},     {"qlogic-a1", 0, "0x2"},     {"qlogic-b0", 1, "0x10001"},
         {"qlogic-c0", 2, "0x20001"}, {"qlogic-d0", 4, "0x40001"}, {"qlogic-d1", 4, "0x40002"},
         {"qlogic-d2", 4, "0x40003"},
+        // A name already in the table opens the first row's adapter.
+        {"qlogic-a0", 4, "0x1"},
     };
-    ASSERT_EQ(view.adapters.size(), 7u);
+    ASSERT_EQ(view.adapters.size(), 8u);
     for (std::size_t i = 0; i < view.adapters.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(view.adapters[i].name, kAdapters[i].name);
@@ -88,9 +92,17 @@ TEST_F(RegistryE2E, ConfigurationQuirksAndNumberingAcrossLibraries) {
         EXPECT_EQ(view.adapters[i].handle, kAdapters[i].handle);
     }
 
+    const std::map<std::string, std::string> kChecks = {
+        {"name-past-end", "6"},
+        {"open-unknown", "0x0"},
+        {"attributes-row-32", "3"},
+        {"attributes-after-free", "1"},
+    };
+    EXPECT_EQ(view.checks, kChecks);
+
     // The inventory keeps the same order.
     std::vector<hba_test::Record> records = hba_test::ProbeInventory(host);
-    ASSERT_EQ(records.size(), 7u);
+    ASSERT_EQ(records.size(), 8u);
     for (std::size_t i = 0; i < records.size(); ++i)
         EXPECT_EQ(records[i]["Model"], std::string("M-") + kAdapters[i].name);
 }
