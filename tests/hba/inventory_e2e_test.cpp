@@ -260,6 +260,8 @@ TEST_F(InventoryE2E, HostWithoutAdaptersEndsTheRun) {
         EXPECT_EQ(log.substr(log.size() - std::string("Performing discovery...\nWARNING! : No supported adapters found.\n").size()),
                   "Performing discovery...\nWARNING! : No supported adapters found.\n");
         hba_test::ExpectEveryLoadUnloaded(host);
+        // Nothing stays loaded although no adapter object was there to unload.
+        EXPECT_TRUE(hba_test::ProbeInventory(host).empty());
     }
 }
 

@@ -4,6 +4,7 @@
 // shows the tables it builds.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -105,6 +106,57 @@ TEST_F(RegistryE2E, ConfigurationQuirksAndNumberingAcrossLibraries) {
     ASSERT_EQ(records.size(), 8u);
     for (std::size_t i = 0; i < records.size(); ++i)
         EXPECT_EQ(records[i]["Model"], std::string("M-") + kAdapters[i].name);
+}
+
+// A library takes part only when it registers, reports a version and starts;
+// one that was opened but does not is unloaded before the next line is read.
+TEST_F(RegistryE2E, LibrariesThatDoNotStartAreUnloadedAtOnce) {
+    const char* const kVariants[][2] = {
+        {"register", "  fail register\n"},
+        {"version", "  fail version\n"},
+        {"load", "  fail load\n"},
+        {"noversion", "  null-slot GetVersionHandler\n"},
+        {"noload", "  null-slot LoadLibraryHandler\n"},
+        {"nosymbol", "  lacks HBA_RegisterLibrary\n"},
+        {"good", ""},
+    };
+    std::string conf, libraries, adapters;
+    for (const auto& v : kVariants) {
+        std::string path = std::string("/usr/lib/fc/libqlsdm_") + v[0] + ".so";
+        std::string id = std::string("qlogic-") + v[0];
+        conf += std::string(v[0]) + " " + path + "\\n";
+        adapters += Adapter(id);
+        libraries += Library(path, id, v[1]);
+    }
+    SimHost host = SimHost::FromText("hba.conf \"" + conf + "\"\n" + adapters + libraries +
+                                     hba_test::kPackage);
+
+    EXPECT_EQ(hba_test::RunFcfw(host).status, 3);
+    std::vector<fcfw::sim::TraceLine> trace = host.Trace();
+    for (std::size_t i = 0; i + 1 < std::size(kVariants); ++i) {
+        std::string path = std::string("/usr/lib/fc/libqlsdm_") + kVariants[i][0] + ".so";
+        std::string next = std::string("/usr/lib/fc/libqlsdm_") + kVariants[i + 1][0] + ".so";
+        SCOPED_TRACE(path);
+        std::size_t unload = trace.size(), next_load = trace.size();
+        for (std::size_t t = 0; t < trace.size(); ++t) {
+            if (trace[t].library == path && trace[t].call.rfind("dlclose", 0) == 0 && unload == trace.size())
+                unload = t;
+            if (trace[t].library == next && trace[t].call == "dlopen" && next_load == trace.size())
+                next_load = t;
+        }
+        EXPECT_LT(unload, next_load);
+        EXPECT_EQ(CountCalls(host.TraceCalls(path), "dlopen"), 1);
+        EXPECT_EQ(CountCalls(host.TraceCalls(path), "HBA_FreeLibrary() -> 0"), 0);
+    }
+
+    hba_test::RegistryView view = hba_test::ProbeRegistry(host);
+    ASSERT_EQ(view.libraries.size(), std::size(kVariants));
+    for (std::size_t row = 0; row + 1 < std::size(kVariants); ++row)
+        EXPECT_EQ(view.libraries[int(row)].status, "NotLoaded") << kVariants[row][0];
+    EXPECT_EQ(view.libraries[6].status, "Loaded");
+    ASSERT_EQ(view.adapters.size(), 1u);
+    EXPECT_EQ(view.adapters[0].name, "qlogic-good");
+    EXPECT_EQ(view.adapters[0].library, 6);
 }
 
 // 511-character pieces, a 63-character library name, and no row past the 32nd.
