@@ -1,0 +1,78 @@
+// The PCI vendor and device IDs of an adapter, found in sysfs from its PCI
+// location and subsystem IDs with the shell tools find, grep, cat and wc.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "hba/adapter_inventory.h"
+#include "hba/command_stream.h"
+
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+// The device directory of a find output line: the line cut at its last "/".
+bool DeviceDirectory(const std::string& line, std::string* directory) {
+    std::size_t slash = line.rfind('/');
+    if (slash == std::string::npos) return false;
+    *directory = line.substr(0, slash);
+    return true;
+}
+
+// Both subsystem files name one of the two IDs.
+bool SubsystemMatches(const std::string& directory, unsigned first, unsigned second) {
+    std::string d = ShellQuoted(directory);
+    char ids[16];
+    std::snprintf(ids, sizeof ids, "%.4x|%.4x", first, second);
+    CommandStream count("cat " + d + "/subsystem_vendor " + d + "/subsystem_device | grep -i -E '" +
+                        ids + "' | wc -l");
+    std::string line;
+    if (!count.ReadLine(&line)) return false;
+    return std::atoi(line.c_str()) == 2;
+}
+
+std::string FindDeviceDirectory(unsigned domain, unsigned bus, unsigned function, unsigned first,
+                                unsigned second) {
+    char command[128];
+    std::snprintf(command, sizeof command,
+                  "find /sys -name subsystem_vendor | grep -i -e '%.4x:%.2x:\\(\\w\\)*\\.%x'",
+                  domain, bus, function);
+    CommandStream find(command);
+    std::string line;
+    std::string directory;
+    while (find.ReadLine(&line)) {
+        if (line.empty() || !DeviceDirectory(line, &directory)) continue;
+        if (!Exists(directory + "/subsystem_device") || !Exists(directory + "/vendor") ||
+            !Exists(directory + "/device"))
+            continue;
+        if (SubsystemMatches(directory, first, second)) return directory;
+    }
+    return std::string();
+}
+
+bool ReadHexLine(CommandStream& stream, unsigned long* value) {
+    std::string line;
+    if (!stream.ReadLine(&line)) return false;
+    *value = std::strtoul(line.c_str(), nullptr, 16);
+    return true;
+}
+
+}  // namespace
+
+std::string AdapterInventory::LookupPciId(unsigned domain, unsigned bus, unsigned function,
+                                          unsigned first, unsigned second) {
+    std::string directory = FindDeviceDirectory(domain, bus, function, first, second);
+    if (directory.empty()) return "N/A";
+    std::string d = ShellQuoted(directory);
+    CommandStream ids("cat " + d + "/vendor " + d + "/device");
+    unsigned long vendor = 0;
+    unsigned long device = 0;
+    if (!ReadHexLine(ids, &vendor) || !ReadHexLine(ids, &device)) return "N/A";
+    char text[48];
+    std::snprintf(text, sizeof text, "%.4lx%.4lx", vendor, device);
+    return text;
+}

@@ -1,0 +1,47 @@
+// Support for the discovery tests on simulated hosts: the probe's view of the
+// registry and the inventory, and checks over the stand-in libraries' trace.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sim/testsupport/sim_host.h"
+
+namespace hba_test {
+
+// A package reference file naming no device, so that a run reaches discovery.
+extern const char* const kPackage;
+
+struct LibraryRow {
+    std::string name, path, status;
+};
+
+struct AdapterRow {
+    std::string name;
+    int library = -1;
+    std::string handle;  // the combined handle of an open, "0x..."
+};
+
+struct RegistryView {
+    std::map<int, LibraryRow> libraries;  // by row
+    std::vector<AdapterRow> adapters;
+    std::map<std::string, std::string> checks;  // the probe's handle checks by name
+};
+
+using Record = std::map<std::string, std::string>;  // DiscoveredAdapter field -> text
+
+// Both expect no library to stay loaded where it should not.
+RegistryView ProbeRegistry(fcfw::sim::SimHost& host);
+std::vector<Record> ProbeInventory(fcfw::sim::SimHost& host);
+
+// Runs the real fcfw (install mode, silent) on the host.
+fcfw::sim::CommandResult RunFcfw(fcfw::sim::SimHost& host);
+
+int CountCalls(const std::vector<std::string>& calls, const std::string& call);
+int CountLines(const std::string& text, const std::string& line);
+// Every library that was loaded was unloaded as often, with no adapter handle
+// left open at its unload.
+void ExpectEveryLoadUnloaded(const fcfw::sim::SimHost& host);
+
+}  // namespace hba_test
