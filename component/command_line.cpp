@@ -27,6 +27,7 @@ void CBaseCmp::PrintUsage() {
 }
 
 int CBaseCmp::ParseCommandLine(int argc, char** argv) {
+    // Word 0 is the program's own name.
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
         if (IsOption(word, 's')) {

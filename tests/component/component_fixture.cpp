@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "sim/testsupport/sim_host.h"
+
 namespace component_test {
 
 std::string ReadFile(const std::string& path) {
@@ -32,8 +34,8 @@ namespace {
 
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return std::remove(path); }
 
-// The host simulator shows its own /var/vbx through a mount at exactly that
-// place; on a real machine /var/vbx is a plain directory, or absent.
+}  // namespace
+
 bool VarVbxIsPrivate() {
     std::ifstream mounts("/proc/self/mountinfo");
     std::string line;
@@ -47,10 +49,12 @@ bool VarVbxIsPrivate() {
     return false;
 }
 
-}  // namespace
-
 void ComponentTest::SetUp() {
-    ASSERT_TRUE(VarVbxIsPrivate()) << "run these tests through the host simulator, never on the real /var/vbx";
+    if (!VarVbxIsPrivate()) {
+        // Never on the machine's own /var/vbx.
+        FCFW_SIM_REQUIRE_NAMESPACES();
+        FAIL() << "not on a simulated host, although private namespaces are available";
+    }
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     previous_dir_ = cwd;

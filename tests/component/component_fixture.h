@@ -3,7 +3,7 @@
 //
 // The component writes its log to the fixed /var/vbx/Component.log, so these
 // tests only ever run inside the host simulator's private mount namespace
-// (see CMakeLists.txt); the fixture refuses to start anywhere else.
+// (component_main.cpp); the fixture refuses to start anywhere else.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +19,10 @@ namespace component_test {
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 bool Exists(const std::string& path);
+
+// True on a simulated host, which shows its own /var/vbx through a mount at
+// exactly that place; on a real machine /var/vbx is a plain directory.
+bool VarVbxIsPrivate();
 
 inline const char kLogPath[] = "/var/vbx/Component.log";
 

@@ -41,6 +41,7 @@ std::string Bracketed(const std::string& line, std::size_t* at) {
 RegistryView ProbeRegistry(SimHost& host) {
     fcfw::sim::CommandResult r = host.Run({HBA_PROBE, "registry"});
     EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("resident "), std::string::npos) << r.out;
     RegistryView view;
     std::istringstream lines(r.out);
     std::string line;
@@ -60,15 +61,19 @@ RegistryView ProbeRegistry(SimHost& host) {
             std::string word;
             rest >> word >> adapter.library >> word >> adapter.handle;
             view.adapters.push_back(adapter);
+        } else if (line.rfind("check ", 0) == 0) {
+            std::size_t value = line.find(' ', 6);
+            view.checks[line.substr(6, value - 6)] = line.substr(value + 1);
         }
     }
     return view;
 }
 
-std::vector<Record> ProbeInventory(SimHost& host, std::string* stdout_text) {
+std::vector<Record> ProbeInventory(SimHost& host) {
     fcfw::sim::CommandResult r = host.Run({HBA_PROBE, "inventory"});
     EXPECT_EQ(r.status, 0) << r.err;
-    if (stdout_text) *stdout_text = r.out;
+    // After a scan no FC-HBA or vendor library is left loaded.
+    EXPECT_EQ(r.out.find("resident "), std::string::npos) << r.out;
     std::vector<Record> records;
     std::istringstream lines(r.out);
     std::string line;

@@ -29,12 +29,14 @@ struct AdapterRow {
 struct RegistryView {
     std::map<int, LibraryRow> libraries;  // by row
     std::vector<AdapterRow> adapters;
+    std::map<std::string, std::string> checks;  // the probe's handle checks by name
 };
 
 using Record = std::map<std::string, std::string>;  // DiscoveredAdapter field -> text
 
+// Both expect no library to stay loaded where it should not.
 RegistryView ProbeRegistry(fcfw::sim::SimHost& host);
-std::vector<Record> ProbeInventory(fcfw::sim::SimHost& host, std::string* stdout_text = nullptr);
+std::vector<Record> ProbeInventory(fcfw::sim::SimHost& host);
 
 // Runs the real fcfw (install mode, silent) on the host.
 fcfw::sim::CommandResult RunFcfw(fcfw::sim::SimHost& host);

@@ -2,11 +2,15 @@
 // end-to-end tests, which run it on simulated hosts next to the real fcfw:
 //   hba_probe registry   the library and adapter tables after a load and count
 //   hba_probe inventory  the records of one inventory scan
+// Both name every library that stays loaded when it should not ("resident").
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <cstring>
 
 #include "hba/adapter_inventory.h"
 #include "hba/hba_registry.h"
+#include "hba/vendor_library.h"
 
 namespace {
 
@@ -18,6 +22,30 @@ const char* StatusName(int status) {
     }
 }
 
+// The answers for an index past the table, an unknown name, a library row past
+// the table and a library unloaded since its adapter was opened. Frees the
+// registry.
+void PrintHandleChecks(uint32_t count) {
+    char name[kHbaNameSize];
+    std::printf("check name-past-end %u\n", HBA_GetAdapterName(count, name));
+    std::printf("check open-unknown 0x%x\n", HBA_OpenAdapter("no-such-adapter"));
+    HbaAdapterAttributes attributes{};
+    std::printf("check attributes-row-32 %u\n", HBA_GetAdapterAttributes((32u << 16) | 1u, &attributes));
+    HbaHandle first = count > 0 ? HBA_OpenAdapter(HbaAdapterRow(0).name) : 0;
+    if (first != 0) HBA_CloseAdapter(first);
+    HBA_FreeLibrary();
+    if (first != 0)
+        std::printf("check attributes-after-free %u\n", HBA_GetAdapterAttributes(first, &attributes));
+}
+
+// Whether the library at path is still loaded in this process.
+bool Resident(const char* path) {
+    if (path[0] == '\0') return false;
+    void* handle = dlopen(path, RTLD_LAZY | RTLD_NOLOAD);
+    if (handle) dlclose(handle);
+    return handle != nullptr;
+}
+
 int PrintRegistry() {
     std::printf("load %u\n", HBA_LoadLibrary());
     uint32_t count = HBA_GetNumberOfAdapters();
@@ -26,6 +54,8 @@ int PrintRegistry() {
         if (library.status == kNeverFilled) continue;
         std::printf("library %d [%s] [%s] %s\n", row, library.name, library.path,
                     StatusName(library.status));
+        if (library.status == NotLoaded && Resident(library.path))
+            std::printf("resident %s\n", library.path);
     }
     std::printf("adapters %u\n", count);
     for (uint32_t i = 0; i < count; ++i) {
@@ -35,7 +65,7 @@ int PrintRegistry() {
                     adapter.library_index, handle);
         if (handle != 0) HBA_CloseAdapter(handle);
     }
-    HBA_FreeLibrary();
+    PrintHandleChecks(count);
     return 0;
 }
 
@@ -43,6 +73,13 @@ int PrintInventory() {
     AdapterInventory inventory;
     int result = inventory.Scan();
     std::printf("scan %d records %zu\n", result, inventory.Count());
+    for (int row = 0; row < kHbaLibraryRows; ++row) {
+        if (Resident(HbaLibraryRow(row).path)) std::printf("resident %s\n", HbaLibraryRow(row).path);
+    }
+    for (const char* adapter_name : {"qlogic", "Emulex", "other"}) {
+        for (const char* path : VendorRowFor(adapter_name).paths)
+            if (Resident(path)) std::printf("resident %s\n", path);
+    }
     for (std::size_t i = 0; i < inventory.Count(); ++i) {
         const DiscoveredAdapter& r = inventory.At(i);
         std::printf("record %zu\n", i);

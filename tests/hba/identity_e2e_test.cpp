@@ -30,6 +30,18 @@ std::size_t Position(const std::vector<std::string>& lines, const std::string& l
     return lines.size();
 }
 
+// Every adapter kept the subsystem IDs of its VendorSpecificID attribute and,
+// searched at location 0, got no PCI identity.
+void ExpectAttributeIdentities(SimHost& host, const std::vector<std::string>& subsystems) {
+    std::vector<hba_test::Record> records = hba_test::ProbeInventory(host);
+    ASSERT_EQ(records.size(), subsystems.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(records[i]["SubsystemId"], subsystems[i]);
+        EXPECT_EQ(records[i]["PciId"], "N/A");
+    }
+}
+
 TEST_F(IdentityE2E, ServingLibraryOrOneUnloadAndReloadAroundTheDirectLoad) {
     SimHost host = SimHost::FromFile("mixed");
     // The package's engine flashes the QLogic adapters that need it.
@@ -147,14 +159,7 @@ library /lib/cim/libemsdm.so
     EXPECT_EQ(CountCalls(host.TraceCalls("/usr/lib/fc/libfchba.so"), "dlopen"), 4);
     hba_test::ExpectEveryLoadUnloaded(host);
 
-    std::vector<hba_test::Record> records = hba_test::ProbeInventory(host);
-    ASSERT_EQ(records.size(), 3u);
-    const char* const kSubsystems[] = {"12345678", "10770002", "10df0003"};
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(records[i]["SubsystemId"], kSubsystems[i]);
-        EXPECT_EQ(records[i]["PciId"], "N/A");
-    }
+    ExpectAttributeIdentities(host, {"12345678", "10770002", "10df0003"});
 }
 
 // When the serving library is the vendor's own, a failure there ends the
@@ -203,14 +208,7 @@ library /usr/lib/libqlsdm.so
     EXPECT_TRUE(host.TraceCalls("/usr/lib/libqlsdm.so").empty());
     hba_test::ExpectEveryLoadUnloaded(host);
 
-    std::vector<hba_test::Record> records = hba_test::ProbeInventory(host);
-    ASSERT_EQ(records.size(), 3u);
-    const char* const kSubsystems[] = {"10770001", "10770002", "10770003"};
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(records[i]["SubsystemId"], kSubsystems[i]);
-        EXPECT_EQ(records[i]["PciId"], "N/A");
-    }
+    ExpectAttributeIdentities(host, {"10770001", "10770002", "10770003"});
 }
 
 }  // namespace

@@ -177,6 +177,8 @@ library /usr/lib/libqlsdm.so
 
 // Vendor texts that fill their fields without a terminator, and names too
 // long for the registry, spoil nothing but their own adapter's record.
+// DriverName is the last field of its record: reading on past it would run
+// off the record (the ASan build would stop there).
 TEST_F(InventoryE2E, VendorTextsThatDoNotFitTheirFields) {
     const std::string long_name = "qlogic-" + std::string(70, 'L');
     SimHost host = SimHost::FromText(std::string(R"(
@@ -187,8 +189,10 @@ adapter qlogic-full
   Model QLE2562
   OptionROMVersion 3.28
   FirmwareVersion 8.01
+  DriverName qla2xxx
   unterminated Model
   unterminated OptionROMVersion
+  unterminated DriverName
   port
     PortWWN 21:00:00:1b:32:00:00:01
     unterminated OSDeviceName
@@ -256,6 +260,8 @@ TEST_F(InventoryE2E, HostWithoutAdaptersEndsTheRun) {
         EXPECT_EQ(log.substr(log.size() - std::string("Performing discovery...\nWARNING! : No supported adapters found.\n").size()),
                   "Performing discovery...\nWARNING! : No supported adapters found.\n");
         hba_test::ExpectEveryLoadUnloaded(host);
+        // Nothing stays loaded although no adapter object was there to unload.
+        EXPECT_TRUE(hba_test::ProbeInventory(host).empty());
     }
 }
 

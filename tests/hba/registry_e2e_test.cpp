@@ -4,6 +4,8 @@
 // shows the tables it builds.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
 #include <string>
 
 #include "tests/hba/discovery_host.h"
@@ -41,7 +43,8 @@ TEST_F(RegistryE2E, ConfigurationQuirksAndNumberingAcrossLibraries) {
         Library("/usr/lib/fc/libqlsdm_b.so", "qlogic-b0") +
         Library("/usr/lib/fc/libqlsdm_c", "qlogic-c0") +
         Library("/usr/lib/fc/libqlsdm_c-x86_64.so", "qlogic-x0") +
-        Library("/usr/lib/fc/libqlsdm_d.so", "qlogic-d0 qlogic-d1 qlogic-d2") + hba_test::kPackage);
+        Library("/usr/lib/fc/libqlsdm_d.so", "qlogic-d0 qlogic-d1 qlogic-d2 qlogic-a0") +
+        hba_test::kPackage);
 
     fcfw::sim::CommandResult run = hba_test::RunFcfw(host);
     EXPECT_EQ(run.status, 3) << run.out << run.err;
@@ -79,8 +82,10 @@ TEST_F(RegistryE2E, ConfigurationQuirksAndNumberingAcrossLibraries) {
         {"qlogic-a0", 0, "0x1"},     {"qlogic-a1", 0, "0x2"},     {"qlogic-b0", 1, "0x10001"},
         {"qlogic-c0", 2, "0x20001"}, {"qlogic-d0", 4, "0x40001"}, {"qlogic-d1", 4, "0x40002"},
         {"qlogic-d2", 4, "0x40003"},
+        // A name already in the table opens the first row's adapter.
+        {"qlogic-a0", 4, "0x1"},
     };
-    ASSERT_EQ(view.adapters.size(), 7u);
+    ASSERT_EQ(view.adapters.size(), 8u);
     for (std::size_t i = 0; i < view.adapters.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(view.adapters[i].name, kAdapters[i].name);
@@ -88,11 +93,70 @@ TEST_F(RegistryE2E, ConfigurationQuirksAndNumberingAcrossLibraries) {
         EXPECT_EQ(view.adapters[i].handle, kAdapters[i].handle);
     }
 
+    const std::map<std::string, std::string> kChecks = {
+        {"name-past-end", "6"},
+        {"open-unknown", "0x0"},
+        {"attributes-row-32", "3"},
+        {"attributes-after-free", "1"},
+    };
+    EXPECT_EQ(view.checks, kChecks);
+
     // The inventory keeps the same order.
     std::vector<hba_test::Record> records = hba_test::ProbeInventory(host);
-    ASSERT_EQ(records.size(), 7u);
+    ASSERT_EQ(records.size(), 8u);
     for (std::size_t i = 0; i < records.size(); ++i)
         EXPECT_EQ(records[i]["Model"], std::string("M-") + kAdapters[i].name);
+}
+
+// A library takes part only when it registers, reports a version and starts;
+// one that was opened but does not is unloaded before the next line is read.
+TEST_F(RegistryE2E, LibrariesThatDoNotStartAreUnloadedAtOnce) {
+    const char* const kVariants[][2] = {
+        {"register", "  fail register\n"},
+        {"version", "  fail version\n"},
+        {"load", "  fail load\n"},
+        {"noversion", "  null-slot GetVersionHandler\n"},
+        {"noload", "  null-slot LoadLibraryHandler\n"},
+        {"nosymbol", "  lacks HBA_RegisterLibrary\n"},
+        {"good", ""},
+    };
+    std::string conf, libraries, adapters;
+    for (const auto& v : kVariants) {
+        std::string path = std::string("/usr/lib/fc/libqlsdm_") + v[0] + ".so";
+        std::string id = std::string("qlogic-") + v[0];
+        conf += std::string(v[0]) + " " + path + "\\n";
+        adapters += Adapter(id);
+        libraries += Library(path, id, v[1]);
+    }
+    SimHost host = SimHost::FromText("hba.conf \"" + conf + "\"\n" + adapters + libraries +
+                                     hba_test::kPackage);
+
+    EXPECT_EQ(hba_test::RunFcfw(host).status, 3);
+    std::vector<fcfw::sim::TraceLine> trace = host.Trace();
+    for (std::size_t i = 0; i + 1 < std::size(kVariants); ++i) {
+        std::string path = std::string("/usr/lib/fc/libqlsdm_") + kVariants[i][0] + ".so";
+        std::string next = std::string("/usr/lib/fc/libqlsdm_") + kVariants[i + 1][0] + ".so";
+        SCOPED_TRACE(path);
+        std::size_t unload = trace.size(), next_load = trace.size();
+        for (std::size_t t = 0; t < trace.size(); ++t) {
+            if (trace[t].library == path && trace[t].call.rfind("dlclose", 0) == 0 && unload == trace.size())
+                unload = t;
+            if (trace[t].library == next && trace[t].call == "dlopen" && next_load == trace.size())
+                next_load = t;
+        }
+        EXPECT_LT(unload, next_load);
+        EXPECT_EQ(CountCalls(host.TraceCalls(path), "dlopen"), 1);
+        EXPECT_EQ(CountCalls(host.TraceCalls(path), "HBA_FreeLibrary() -> 0"), 0);
+    }
+
+    hba_test::RegistryView view = hba_test::ProbeRegistry(host);
+    ASSERT_EQ(view.libraries.size(), std::size(kVariants));
+    for (std::size_t row = 0; row + 1 < std::size(kVariants); ++row)
+        EXPECT_EQ(view.libraries[int(row)].status, "NotLoaded") << kVariants[row][0];
+    EXPECT_EQ(view.libraries[6].status, "Loaded");
+    ASSERT_EQ(view.adapters.size(), 1u);
+    EXPECT_EQ(view.adapters[0].name, "qlogic-good");
+    EXPECT_EQ(view.adapters[0].library, 6);
 }
 
 // 511-character pieces, a 63-character library name, and no row past the 32nd.
