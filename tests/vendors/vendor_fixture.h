@@ -3,7 +3,7 @@
 // stand-in for the shell that records the commands instead of running them.
 //
 // The tests build components, and a component writes /var/vbx/Component.log:
-// they run only inside an empty simulated host (see CMakeLists.txt), and the
+// the test program runs itself inside an empty simulated host, and the
 // fixture (component_test::ComponentTest) refuses to start anywhere else.
 #pragma once
 
