@@ -32,6 +32,11 @@ testing::AssertionResult EndsWithFlashResult(const std::string& log, int exit_co
     return testing::AssertionFailure() << "the log does not end with\n" << tail << "it is\n" << log;
 }
 
+std::vector<Item> BootItem(const std::string& version, const std::string& active_version, const std::string& action,
+                           const std::string& duration) {
+    return {{"Boot BIOS ROM", version, active_version, action, duration, "no"}};
+}
+
 std::string Report(const std::string& type, const std::vector<Device>& devices) {
     auto leaf = [](int depth, const std::string& name, const std::string& value) {
         return std::string(static_cast<std::size_t>(depth) * 2, ' ') + "<" + name + " value=\"" + value + "\"/>\n";

@@ -36,6 +36,10 @@ struct Device {
     std::vector<Item> items;
 };
 
+// The one item of the QLogic and Brocade components: the boot code.
+std::vector<Item> BootItem(const std::string& version, const std::string& active_version, const std::string& action,
+                           const std::string& duration);
+
 // The self-discovery document, as the report writer formats it.
 std::string Report(const std::string& type, const std::vector<Device>& devices);
 

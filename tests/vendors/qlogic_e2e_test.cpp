@@ -92,18 +92,14 @@ TEST_F(QLogicEndToEnd, DiscoveryReportOfMixedHost) {
     // Entries name the matched reference device. The Brocade adapter matches
     // its reference too; its version text "BIOS 3.0.3.0 (beta)" is cut at the
     // space, and "BIOS" compares as text.
-    auto boot = [](const std::string& version, const std::string& active, const std::string& action,
-                   const std::string& duration) {
-        return std::vector<Item>{{"Boot BIOS ROM", version, active, action, duration, "no"}};
-    };
     EXPECT_EQ(host.ReadFile("report.xml"),
               Report("Fibre Channel HBA",
                      {
-                         {"1077.2532.1077.015D", "QLE2562", boot("3.28", "2.02", "upgrade", "120")},
-                         {"1077.2532.1077.015D", "QLE2562", boot("3.28", "3.28", "rewrite", "120")},
-                         {"1657.0022.1657.0022", "Brocade-1860", boot("3.2.3.0", "BIOS", "downgrade", "180")},
-                         {"10DF.F100.10DF.F100", "LPe12002-M8", boot("5.12A2", "5.02a1", "upgrade", "300")},
-                         {"1077.2422.1077.0138", "QLE2460", boot("2.02", "1.08", "upgrade", "120")},
+                         {"1077.2532.1077.015D", "QLE2562", BootItem("3.28", "2.02", "upgrade", "120")},
+                         {"1077.2532.1077.015D", "QLE2562", BootItem("3.28", "3.28", "rewrite", "120")},
+                         {"1657.0022.1657.0022", "Brocade-1860", BootItem("3.2.3.0", "BIOS", "downgrade", "180")},
+                         {"10DF.F100.10DF.F100", "LPe12002-M8", BootItem("5.12A2", "5.02a1", "upgrade", "300")},
+                         {"1077.2422.1077.0138", "QLE2460", BootItem("2.02", "1.08", "upgrade", "120")},
                      }));
 }
 
