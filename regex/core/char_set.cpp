@@ -17,20 +17,22 @@ CharSet CharSet::Range(std::uint32_t lo, std::uint32_t hi) {
 }
 
 void CharSet::AddRange(std::uint32_t lo, std::uint32_t hi) {
-  // Insert in order, then merge everything that overlaps or touches.
-  auto at = std::lower_bound(intervals_.begin(), intervals_.end(), lo,
-                             [](const Interval& i, std::uint32_t v) { return i.lo < v; });
-  at = intervals_.insert(at, Interval{lo, hi});
-  std::vector<Interval> merged;
-  merged.reserve(intervals_.size());
-  for (const Interval& i : intervals_) {
-    if (!merged.empty() && (merged.back().hi == UINT32_MAX || i.lo <= merged.back().hi + 1)) {
-      merged.back().hi = std::max(merged.back().hi, i.hi);
-    } else {
-      merged.push_back(i);
-    }
+  // The intervals that overlap or touch [lo, hi] form one run [first, last);
+  // they are replaced in place by their union.
+  auto first = std::lower_bound(intervals_.begin(), intervals_.end(), lo,
+                                [](const Interval& i, std::uint32_t v) { return i.hi != UINT32_MAX && i.hi + 1 < v; });
+  auto last = first;
+  while (last != intervals_.end() && (hi == UINT32_MAX || last->lo <= hi + 1)) {
+    lo = std::min(lo, last->lo);
+    hi = std::max(hi, last->hi);
+    ++last;
   }
-  intervals_.swap(merged);
+  if (first == last) {
+    intervals_.insert(first, Interval{lo, hi});
+    return;
+  }
+  *first = Interval{lo, hi};
+  intervals_.erase(first + 1, last);
 }
 
 bool CharSet::Contains(std::uint32_t v) const {
@@ -79,9 +81,10 @@ CharSet CharSet::ComplementBelow256(const CharSet& s) {
   return r;
 }
 
-CharLookup::CharLookup(const CharSet& set) : set_(set) {
-  for (const CharSet::Interval& i : set_.Intervals()) {
+CharLookup::CharLookup(const CharSet& set) : size_(set.Size()) {
+  for (const CharSet::Interval& i : set.Intervals()) {
     for (std::uint32_t v = i.lo; v <= i.hi && v < 256; ++v) low_.set(v);
+    if (i.hi >= 256) high_.AddRange(i.lo < 256 ? 256 : i.lo, i.hi);
   }
 }
 

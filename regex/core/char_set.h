@@ -37,16 +37,20 @@ class CharSet {
 };
 
 // Lookup structure of a class node: a bitmap for 0-255 and the intervals
-// for everything above, so the common case is one bit test.
+// for everything above (none in the narrow engine), so the common case is
+// one bit test.
 class CharLookup {
  public:
   explicit CharLookup(const CharSet& set);
-  bool Contains(std::uint32_t v) const { return v < 256 ? low_[v] : set_.Contains(v); }
-  std::uint64_t Size() const { return set_.Size(); }
+  bool Contains(std::uint32_t v) const { return v < 256 ? low_[v] : high_.Contains(v); }
+  std::uint64_t Size() const { return size_; }
+  const std::bitset<256>& Low() const { return low_; }
+  bool HasHigh() const { return !high_.Empty(); }
 
  private:
-  CharSet set_;
   std::bitset<256> low_;
+  CharSet high_;
+  std::uint64_t size_;
 };
 
 }  // namespace fcfw::regex

@@ -31,7 +31,7 @@ class CompilerT {
 
  public:
   explicit CompilerT(PatternT<F>& pattern) : pattern_(pattern), classes_(cur_) {
-    cur_.source = pattern.source_;
+    cur_.text = &pattern.source_;
     cur_.flags = pattern.flags_;
   }
 
@@ -78,8 +78,8 @@ class CompilerT {
   bool InGroup(const Frame& f) const { return f.kind == Kind::kAlternative ? f.outer.in_group : f.kind != Kind::kTop; }
 
   bool BuildLiteral() {
-    Node* quote = Folding() ? static_cast<Node*>(Make<typename F::CIQuoteNode>(cur_.source))
-                            : static_cast<Node*>(Make<typename F::QuoteNode>(cur_.source));
+    Node* quote = Folding() ? static_cast<Node*>(Make<typename F::CIQuoteNode>(cur_.Source()))
+                            : static_cast<Node*>(Make<typename F::QuoteNode>(cur_.Source()));
     pattern_.head_ = Make<typename F::StartNode>();
     pattern_.head_->next = quote;
     quote->next = Make<typename F::EndNode>();
@@ -491,7 +491,7 @@ class CompilerT {
     return true;
   }
 
-  Char At(int k) const { return cur_.source[static_cast<std::size_t>(k)]; }
+  Char At(int k) const { return cur_.Source()[static_cast<std::size_t>(k)]; }
   int Find(char c, int from, int to) const {
     for (int k = from; k < to; ++k) {
       if (At(k) == Char(c)) return k;
@@ -524,7 +524,7 @@ class CompilerT {
       cur_.Report();
       return false;
     }
-    const String name = cur_.source.substr(static_cast<std::size_t>(cur_.position),
+    const String name = cur_.Source().substr(static_cast<std::size_t>(cur_.position),
                                            static_cast<std::size_t>(close - cur_.position));
     NamedPattern<F> named;
     if (!ValidName(name) || !LookUpNamed<F>(name, named) ||
@@ -532,9 +532,9 @@ class CompilerT {
       cur_.Report();
       return false;
     }
-    const String saved_source = cur_.source;
+    const String* saved_source = cur_.text;
     const unsigned int saved_flags = cur_.flags;
-    cur_.source = named.text;
+    cur_.text = &named.text;
     cur_.position = 0;
     cur_.flags = named.flags;
     --pattern_.group_count_;  // the inlined top level takes no number
@@ -542,7 +542,7 @@ class CompilerT {
     Chain inlined;
     const bool ok = ParseSequence(Context::kTop, Enclosing{}, inlined);
     inlining_.pop_back();
-    cur_.source = saved_source;
+    cur_.text = saved_source;
     cur_.position = close + 1;
     cur_.flags = saved_flags;
     if (!ok || cur_.error) return false;

@@ -33,7 +33,7 @@ class StartNodeT : public NodeT<F> {
     int r;
     for (int i = index;; ++i) {
       r = this->Continue(in, m, i);
-      if (r != -1 || i >= size || s.Aborted()) break;
+      if (r != -1 || i >= size || s.Stopped() != MatchState::Stop::kNone) break;
       s.ClearGroups();
       s.Start(0) = i + 1;
     }

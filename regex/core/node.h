@@ -31,9 +31,9 @@ class NodeT : public F::NodeExtras {
   virtual bool IsStartOfInput() const { return false; }
 
   // Every call from one node into another goes through here: it is where a
-  // walk that has run out of stack is stopped (see MatchState).
+  // walk that has run out of stack or of steps is stopped (see MatchState).
   static int Step(const NodeT* node, const String& input, Matcher& matcher, int index) {
-    if (matcher.State().OutOfStack()) return -1;
+    if (matcher.State().MustStop()) return -1;
     return node->Match(input, matcher, index);
   }
 
