@@ -25,13 +25,30 @@ class StartNodeT : public NodeT<F> {
   }
   void PrintSelf(int level) const { this->PrintPlain(level); }
 
+  // What a match must begin with: a literal text, or else one of a set of
+  // characters, when the pattern says so (see first_chars.h).
+  void Prepare() override {
+    for (const Base* n = this->next; n != nullptr;) n = n->ExtendLiteral(prefix_);
+    int visits = kFirstCharsVisits;
+    lead_known_ = !prefix_.empty() || this->NextFirstChars(lead_, visits);
+  }
+
  private:
-  // Tries the positions index, index + 1, ..., size in turn; first success wins.
+  // Tries the positions index, index + 1, ..., size in turn; first success
+  // wins. Positions where no match can begin are passed over, leaving the
+  // state as the failed walks there would have: groups cleared.
   int Search(const typename Base::String& in, typename Base::Matcher& m, int index) const {
     MatchState& s = m.State();
     const int size = Base::Size(in);
     int r;
     for (int i = index;; ++i) {
+      if (lead_known_ && i < size) {
+        const int candidate = NextCandidate(in, i);
+        if (candidate != i) {
+          s.ClearGroups();
+          s.Start(0) = i = candidate;
+        }
+      }
       r = this->Continue(in, m, i);
       if (r != -1 || i >= size || s.Stopped() != MatchState::Stop::kNone) break;
       s.ClearGroups();
@@ -40,6 +57,21 @@ class StartNodeT : public NodeT<F> {
     if (r < 0) s.Start(0) = -1;
     return r;
   }
+
+  // The first position from `from` on where a match can begin, or size.
+  int NextCandidate(const typename Base::String& in, int from) const {
+    const int size = Base::Size(in);
+    if (!prefix_.empty()) {
+      const auto at = in.find(prefix_, static_cast<std::size_t>(from));
+      return at == Base::String::npos ? size : static_cast<int>(at);
+    }
+    while (from < size && !lead_.Admits(F::Value(in[static_cast<std::size_t>(from)]))) ++from;
+    return from;
+  }
+
+  typename Base::String prefix_;
+  FirstChars lead_;
+  bool lead_known_ = false;
 };
 
 template <class F>
@@ -64,6 +96,7 @@ class AcceptNodeT : public NodeT<F> {
   using Base = NodeT<F>;
 
  public:
+  bool AddFirstChars(FirstChars& first, int& visits) const override { return this->NextFirstChars(first, visits); }
   int Match(const typename Base::String& in, typename Base::Matcher& m, int index) const override {
     return this->next != nullptr ? this->Continue(in, m, index) : index;
   }
@@ -75,6 +108,8 @@ class SubStartNodeT : public NodeT<F> {
   using Base = NodeT<F>;
 
  public:
+  bool AddFirstChars(FirstChars& first, int& visits) const override { return this->NextFirstChars(first, visits); }
+  const Base* ExtendLiteral(typename Base::String&) const override { return this->next; }
   int Match(const typename Base::String& in, typename Base::Matcher& m, int index) const override {
     return this->Continue(in, m, index);
   }
@@ -92,6 +127,9 @@ class OrNodeT : public NodeT<F> {
   int Match(const typename Base::String& in, typename Base::Matcher& m, int index) const override {
     int r = Base::Step(one, in, m, index);
     return r != -1 ? r : Base::Step(two, in, m, index);
+  }
+  bool AddFirstChars(FirstChars& first, int& visits) const override {
+    return Base::FirstCharsOf(one, first, visits) && Base::FirstCharsOf(two, first, visits);
   }
   void PrintSelf(int level) const {
     std::printf("%*c%s\n", 2 * level, ' ', this->KindName());
@@ -135,6 +173,7 @@ class LookBehindNodeT : public NodeT<F> {
   using Base = NodeT<F>;
 
  public:
+  bool AddFirstChars(FirstChars& first, int& visits) const override { return this->NextFirstChars(first, visits); }
   LookBehindNodeT(typename Base::String text, bool is_positive)
       : literal(std::move(text)), positive(is_positive) {}
   int Match(const typename Base::String& in, typename Base::Matcher& m, int index) const override {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <typeinfo>
 
+#include "regex/core/first_chars.h"
 #include "regex/core/match_state.h"
 
 namespace fcfw::regex {
@@ -40,13 +41,32 @@ class NodeT : public F::NodeExtras {
   // True for the single-character kinds (character and class nodes): one
   // iteration of them consumes exactly one character and touches no state.
   bool StepsOneChar() const { return steps_one_char_; }
+  // For those kinds: whether the node accepts `c` (without walking on).
+  virtual bool Admits(Char) const { return false; }
 
-  NodeT* next = nullptr;  // successor; never owned
+  // Adds what a walk from this node can consume first; false when that is
+  // not known in the sense of first_chars.h. `visits` bounds the analysis.
+  virtual bool AddFirstChars(FirstChars&, int& /*visits*/) const { return false; }
+  static bool FirstCharsOf(const NodeT* node, FirstChars& first, int& visits) {
+    return node != nullptr && --visits >= 0 && node->AddFirstChars(first, visits);
+  }
+  // Nodes that a literal start of the pattern passes through: a character
+  // node adds its character; returns the node that follows, or null where
+  // the literal start ends.
+  virtual const NodeT* ExtendLiteral(String&) const { return nullptr; }
+
+  // Called on every node once the pattern is complete, before any match.
+  virtual void Prepare() {}
+
+  NodeT* next = nullptr;           // successor; never owned
+  NodeT* made_before = nullptr;    // the pattern's list of all its nodes
 
  protected:
   int Continue(const String& input, Matcher& matcher, int index) const {
     return Step(next, input, matcher, index);
   }
+  // For nodes that only check a condition and pass the walk on unchanged.
+  bool NextFirstChars(FirstChars& first, int& visits) const { return FirstCharsOf(next, first, visits); }
   static int Size(const String& input) { return static_cast<int>(input.size()); }
 
   // Debug dump helpers (narrow family only; never instantiated for wide).

@@ -88,7 +88,10 @@ class PatternT : public PatternFlags {
   // Creates a node owned by this pattern.
   template <class Kind, class... Args>
   Kind* Make(Args&&... args) {
-    return nodes_.template Make<Kind>(std::forward<Args>(args)...);
+    Kind* node = nodes_.template Make<Kind>(std::forward<Args>(args)...);
+    node->made_before = last_made_;
+    last_made_ = node;
+    return node;
   }
 
   // Room for the nodes of a typical short pattern inside the pattern itself.
@@ -97,6 +100,7 @@ class PatternT : public PatternFlags {
   NodeArena<kInlineNodeBytes> nodes_;  // every node, destroyed once
   std::optional<Matcher> matcher_;     // destroyed before the nodes
   Node* head_ = nullptr;
+  Node* last_made_ = nullptr;  // newest node; the others through made_before
   String source_;
   int group_count_ = 0;
   int noncapture_count_ = 0;

@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "regex/core/first_chars.h"
 #include "regex/core/node.h"
 
 namespace fcfw::regex {
@@ -31,6 +32,27 @@ class QuantifierNodeT : public NodeT<F> {
   int max;
 
  protected:
+  // One iteration, then (with min 0) the continuation; iterations that do
+  // not begin with a known character leave the answer unknown.
+  bool IterationOrNextFirstChars(FirstChars& first, int& visits) const {
+    if (!Base::FirstCharsOf(inner, first, visits)) return false;
+    return min >= 1 || this->NextFirstChars(first, visits);
+  }
+
+  // The positions where the continuation may begin: none is skipped unless
+  // the characters it can begin with are known (see first_chars.h).
+  void PrepareFollow() {
+    int visits = kFirstCharsVisits;
+    follow_known_ = this->NextFirstChars(follow_, visits);
+  }
+  bool MayFollow(const typename Base::String& in, int at) const {
+    if (!follow_known_) return true;
+    return at < Base::Size(in) && follow_.Admits(F::Value(in[static_cast<std::size_t>(at)]));
+  }
+  int ContinueIfMayFollow(const typename Base::String& in, typename Base::Matcher& m, int at) const {
+    return MayFollow(in, at) ? this->Continue(in, m, at) : -1;
+  }
+
   // The `min` iterations every kind takes first. An iteration that matched
   // the empty string counts for all the remaining ones.
   int MatchMandatory(const typename Base::String& in, typename Base::Matcher& m, int index) const {
@@ -42,6 +64,10 @@ class QuantifierNodeT : public NodeT<F> {
     }
     return cur;
   }
+
+ private:
+  FirstChars follow_;
+  bool follow_known_ = false;
 };
 
 template <class F>
@@ -61,27 +87,36 @@ class GreedyQuantifierNodeT : public QuantifierNodeT<F> {
   // a time, the most recent first, until the continuation succeeds.
   virtual int MatchRepeat(const typename Base::String& in, typename Base::Matcher& m, int index, int count) const {
     if (one_char_) return RepeatOneChar(in, m, index, count);
-    if (count >= this->max) return this->Continue(in, m, index);
+    if (count >= this->max) return this->ContinueIfMayFollow(in, m, index);
     const int r = Base::Step(this->inner, in, m, index);
     if (r != -1 && r > index) {
       const int r2 = MatchRepeat(in, m, r, count + 1);
       if (r2 != -1) return r2;
     }
-    return this->Continue(in, m, index);
+    return this->ContinueIfMayFollow(in, m, index);
   }
+
+  bool AddFirstChars(FirstChars& first, int& visits) const override {
+    return this->IterationOrNextFirstChars(first, visits);
+  }
+  void Prepare() override { this->PrepareFollow(); }
 
  private:
   // The same choices for a one-character atom without one stack level per
   // iteration: such an iteration always advances by exactly one and leaves
-  // no state behind, so the iterations can be counted first.
+  // no state behind, so the iterations can be counted first, and the
+  // continuation is tried only where it can begin.
   int RepeatOneChar(const typename Base::String& in, typename Base::Matcher& m, int index, int count) const {
+    const int size = Base::Size(in);
+    const int room = count >= this->max ? 0 : this->max - count;
+    const int limit = room >= size - index ? size : index + room;
     int end = index;
-    for (int k = count; k < this->max && Base::Step(this->inner, in, m, end) == end + 1; ++k) ++end;
-    for (int at = end; at > index; --at) {
-      const int r = this->Continue(in, m, at);
+    while (end < limit && this->inner->Admits(in[static_cast<std::size_t>(end)])) ++end;
+    for (int at = end; at >= index; --at) {
+      const int r = this->ContinueIfMayFollow(in, m, at);
       if (r != -1) return r;
     }
-    return this->Continue(in, m, index);
+    return -1;
   }
 
   bool one_char_;
@@ -99,14 +134,18 @@ class LazyQuantifierNodeT : public QuantifierNodeT<F> {
     int c = this->MatchMandatory(in, m, index);
     if (c == -1) return -1;
     for (int i = this->min; i < this->max; ++i) {
-      const int r = this->Continue(in, m, c);
+      const int r = this->ContinueIfMayFollow(in, m, c);
       if (r != -1) return r;
       const int d = Base::Step(this->inner, in, m, c);
       if (d <= c) return -1;
       c = d;
     }
-    return this->Continue(in, m, c);
+    return this->ContinueIfMayFollow(in, m, c);
   }
+  bool AddFirstChars(FirstChars& first, int& visits) const override {
+    return this->IterationOrNextFirstChars(first, visits);
+  }
+  void Prepare() override { this->PrepareFollow(); }
 };
 
 template <class F>
@@ -126,6 +165,11 @@ class PossessiveQuantifierNodeT : public QuantifierNodeT<F> {
       c = d;
     }
     return this->Continue(in, m, c);
+  }
+  // An atomic group keeps the captures of its body even when what follows
+  // fails, so only a repeated single character is looked into.
+  bool AddFirstChars(FirstChars& first, int& visits) const override {
+    return this->inner->StepsOneChar() && this->IterationOrNextFirstChars(first, visits);
   }
 };
 
