@@ -3,8 +3,12 @@
 #pragma once
 
 #include "regex/core/node.h"
+#include "regex/core/quantifier_nodes.h"
 
 namespace fcfw::regex {
+
+template <class F>
+class SubStartNodeT;
 
 template <class F>
 class StartNodeT : public NodeT<F> {
@@ -31,6 +35,7 @@ class StartNodeT : public NodeT<F> {
     for (const Base* n = this->next; n != nullptr;) n = n->ExtendLiteral(prefix_);
     int visits = kFirstCharsVisits;
     lead_known_ = !prefix_.empty() || this->NextFirstChars(lead_, visits);
+    leading_run_ = LeadingRun();
   }
 
  private:
@@ -51,6 +56,7 @@ class StartNodeT : public NodeT<F> {
       }
       r = this->Continue(in, m, i);
       if (r != -1 || i >= size || s.Stopped() != MatchState::Stop::kNone) break;
+      i = RunEnd(in, i) - 1;
       s.ClearGroups();
       s.Start(0) = i + 1;
     }
@@ -69,9 +75,32 @@ class StartNodeT : public NodeT<F> {
     return from;
   }
 
+  // A pattern that begins with an unbounded greedy repetition of one
+  // character kind, with nothing before it that records anything: that
+  // repetition, else null.
+  const GreedyQuantifierNodeT<F>* LeadingRun() const {
+    const Base* first = this->next;
+    if (dynamic_cast<const SubStartNodeT<F>*>(first) != nullptr) first = first->next;
+    const auto* run = dynamic_cast<const GreedyQuantifierNodeT<F>*>(first);
+    if (run == nullptr || run->max != kUnbounded || !run->inner->StepsOneChar()) return nullptr;
+    return run;
+  }
+
+  // After the walk at `from` failed: the end of the run of repeated
+  // characters that begins there. The walk from `from` tried the rest of the
+  // pattern after every shorter take of that run; a walk from inside the run
+  // can only try a subset of the same, in the same state (no group has been
+  // recorded before the run), so it fails as well.
+  int RunEnd(const typename Base::String& in, int from) const {
+    if (leading_run_ == nullptr) return from + 1;
+    const int end = leading_run_->Run().RunEnd(in, from, Base::Size(in));
+    return end > from ? end : from + 1;
+  }
+
   typename Base::String prefix_;
   FirstChars lead_;
   bool lead_known_ = false;
+  const GreedyQuantifierNodeT<F>* leading_run_ = nullptr;
 };
 
 template <class F>

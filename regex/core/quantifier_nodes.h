@@ -3,6 +3,7 @@
 #pragma once
 
 #include <climits>
+#include <cstdint>
 
 #include "regex/core/first_chars.h"
 #include "regex/core/node.h"
@@ -10,6 +11,34 @@
 namespace fcfw::regex {
 
 constexpr int kUnbounded = INT_MAX;
+
+// Whether a one-character node accepts a character, without a virtual call
+// for the exact kinds (a character or a class): for those, the node's first
+// characters below 256 are exactly what it accepts there. Case-folding kinds
+// fold at match time and are always asked.
+template <class F>
+class OneCharTest {
+ public:
+  void Prepare(const NodeT<F>* node) {
+    node_ = node;
+    int visits = 1;
+    exact_ = node->StepsOneChar() && node->AddFirstChars(low_, visits);
+  }
+  bool Admits(typename F::Char c) const {
+    const std::uint32_t v = F::Value(c);
+    return exact_ && v < 256 ? low_.low[v] : node_->Admits(c);
+  }
+  // The end of the run of accepted characters from `from`, at most `limit`.
+  int RunEnd(const typename F::String& in, int from, int limit) const {
+    while (from < limit && Admits(in[static_cast<std::size_t>(from)])) ++from;
+    return from;
+  }
+
+ private:
+  const NodeT<F>* node_ = nullptr;
+  FirstChars low_;
+  bool exact_ = false;
+};
 
 template <class F>
 class QuantifierNodeT : public NodeT<F> {
@@ -99,7 +128,11 @@ class GreedyQuantifierNodeT : public QuantifierNodeT<F> {
   bool AddFirstChars(FirstChars& first, int& visits) const override {
     return this->IterationOrNextFirstChars(first, visits);
   }
-  void Prepare() override { this->PrepareFollow(); }
+  void Prepare() override {
+    this->PrepareFollow();
+    if (one_char_) run_.Prepare(this->inner);
+  }
+  const OneCharTest<F>& Run() const { return run_; }
 
  private:
   // The same choices for a one-character atom without one stack level per
@@ -110,8 +143,7 @@ class GreedyQuantifierNodeT : public QuantifierNodeT<F> {
     const int size = Base::Size(in);
     const int room = count >= this->max ? 0 : this->max - count;
     const int limit = room >= size - index ? size : index + room;
-    int end = index;
-    while (end < limit && this->inner->Admits(in[static_cast<std::size_t>(end)])) ++end;
+    const int end = run_.RunEnd(in, index, limit);
     for (int at = end; at >= index; --at) {
       const int r = this->ContinueIfMayFollow(in, m, at);
       if (r != -1) return r;
@@ -120,6 +152,7 @@ class GreedyQuantifierNodeT : public QuantifierNodeT<F> {
   }
 
   bool one_char_;
+  OneCharTest<F> run_;
 };
 
 template <class F>
