@@ -83,10 +83,10 @@ class ClassNodeT : public NodeT<F> {
   bool Admits(typename Base::Char c) const override { return Accepts(c); }
   bool AddFirstChars(FirstChars& first, int&) const override {
     if (inverted) {
-      first.low |= ~chars.Low();
+      first.low.JoinComplement(chars.Low());
       first.high = true;
     } else {
-      first.low |= chars.Low();
+      first.low.Join(chars.Low());
       first.high = first.high || chars.HasHigh();
     }
     return true;

@@ -112,8 +112,7 @@ CharSet CharSet::ComplementBelow256(const CharSet& s) {
 
 CharLookup::CharLookup(const CharSet& set) : size_(set.Size()) {
   for (const CharSet::Interval& i : set.Intervals()) {
-    const std::uint32_t top = i.hi < 256 ? i.hi : 255;
-    for (std::uint32_t v = i.lo; v <= top; ++v) low_[v] = true;
+    if (i.lo < 256) low_.SetRange(i.lo, i.hi < 256 ? i.hi : 255);
     if (i.hi >= 256) high_.AddRange(i.lo < 256 ? 256 : i.lo, i.hi);
   }
 }

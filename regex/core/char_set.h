@@ -4,10 +4,11 @@
 // live inside the object, so building and copying them allocates nothing.
 #pragma once
 
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+
+#include "regex/core/byte_set.h"
 
 namespace fcfw::regex {
 
@@ -63,13 +64,13 @@ class CharSet {
 class CharLookup {
  public:
   explicit CharLookup(const CharSet& set);
-  bool Contains(std::uint32_t v) const { return v < 256 ? low_[v] : high_.Contains(v); }
+  bool Contains(std::uint32_t v) const { return v < 256 ? low_.Has(v) : high_.Contains(v); }
   std::uint64_t Size() const { return size_; }
-  const std::bitset<256>& Low() const { return low_; }
+  const ByteSet& Low() const { return low_; }
   bool HasHigh() const { return !high_.Empty(); }
 
  private:
-  std::bitset<256> low_;
+  ByteSet low_;
   CharSet high_;
   std::uint64_t size_;
 };

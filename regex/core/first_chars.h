@@ -12,23 +12,24 @@
 // at back-references and case-folding nodes.
 #pragma once
 
-#include <bitset>
 #include <cstdint>
+
+#include "regex/core/byte_set.h"
 
 namespace fcfw::regex {
 
 struct FirstChars {
-  std::bitset<256> low;  // values 0-255
+  ByteSet low;        // values 0-255
   bool high = false;     // some value above 255
 
   void Add(std::uint32_t v) {
     if (v < 256) {
-      low.set(v);
+      low.Set(v);
     } else {
       high = true;
     }
   }
-  bool Admits(std::uint32_t v) const { return v < 256 ? low[v] : high; }
+  bool Admits(std::uint32_t v) const { return v < 256 ? low.Has(v) : high; }
 };
 
 // How many nodes one analysis may visit before it gives up (it also stops

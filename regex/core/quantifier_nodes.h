@@ -26,7 +26,7 @@ class OneCharTest {
   }
   bool Admits(typename F::Char c) const {
     const std::uint32_t v = F::Value(c);
-    return exact_ && v < 256 ? low_.low[v] : node_->Admits(c);
+    return exact_ && v < 256 ? low_.low.Has(v) : node_->Admits(c);
   }
   // The end of the run of accepted characters from `from`, at most `limit`.
   int RunEnd(const typename F::String& in, int from, int limit) const {
