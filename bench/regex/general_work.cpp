@@ -23,7 +23,7 @@ const Work kWork[] = {
     {"Alternation", "timed out|refused|unreachable|denied", true},
     {"Captures", "(\\d+)-(\\d+)-(\\d+) (\\d+):(\\d+):(\\d+)", true},
     {"BackReference", " (\\w+) \\1 ", false},
-    {"Backtracking", "[\\w.+-]+@[\\w.-]+\\.[\\w.-]+", true},
+    {"Backtracking", "[-\\w.+]+@[-\\w.]+\\.[-\\w.]+", true},
 };
 
 std::size_t Expected(const Work& w) {
