@@ -97,7 +97,6 @@ def chart(rows, png):
     with tempfile.TemporaryDirectory() as tmp:
         dat = os.path.join(tmp, "ratios.dat")
         with open(dat, "w") as f:
-            f.write("work " + " ".join(PEERS) + "\n")
             for kind, work, eng, label, ours, ratios, goal in rows:
                 if eng != "ours":
                     continue

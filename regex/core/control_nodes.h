@@ -153,12 +153,18 @@ class OrNodeT : public NodeT<F> {
 
  public:
   OrNodeT(Base* first, Base* second) : one(first), two(second) {}
+  // An alternative that cannot begin at the next character is not walked
+  // (see first_chars.h).
   int Match(const typename Base::String& in, typename Base::Matcher& m, int index) const override {
-    int r = Base::Step(one, in, m, index);
-    return r != -1 ? r : Base::Step(two, in, m, index);
+    int r = one_.MayBegin(in, index) ? Base::Step(one, in, m, index) : -1;
+    return r != -1 || !two_.MayBegin(in, index) ? r : Base::Step(two, in, m, index);
   }
   bool AddFirstChars(FirstChars& first, int& visits) const override {
     return Base::FirstCharsOf(one, first, visits) && Base::FirstCharsOf(two, first, visits);
+  }
+  void Prepare() override {
+    one_.Prepare(one);
+    two_.Prepare(two);
   }
   void PrintSelf(int level) const {
     std::printf("%*c%s\n", 2 * level, ' ', this->KindName());
@@ -170,6 +176,10 @@ class OrNodeT : public NodeT<F> {
 
   Base* one;
   Base* two;
+
+ private:
+  BranchStart<F> one_;
+  BranchStart<F> two_;
 };
 
 template <class F>

@@ -83,4 +83,23 @@ class NodeT : public F::NodeExtras {
   bool steps_one_char_ = false;
 };
 
+// The characters a walk from one node can begin with, when known: a walk
+// that cannot begin at a position need not be run there.
+template <class F>
+class BranchStart {
+ public:
+  void Prepare(const NodeT<F>* node) {
+    int visits = kFirstCharsVisits;
+    known_ = NodeT<F>::FirstCharsOf(node, first_, visits);
+  }
+  bool MayBegin(const typename F::String& in, int at) const {
+    if (!known_) return true;
+    return at < static_cast<int>(in.size()) && first_.Admits(F::Value(in[static_cast<std::size_t>(at)]));
+  }
+
+ private:
+  FirstChars first_;
+  bool known_ = false;
+};
+
 }  // namespace fcfw::regex

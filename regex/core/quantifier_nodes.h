@@ -70,16 +70,9 @@ class QuantifierNodeT : public NodeT<F> {
 
   // The positions where the continuation may begin: none is skipped unless
   // the characters it can begin with are known (see first_chars.h).
-  void PrepareFollow() {
-    int visits = kFirstCharsVisits;
-    follow_known_ = this->NextFirstChars(follow_, visits);
-  }
-  bool MayFollow(const typename Base::String& in, int at) const {
-    if (!follow_known_) return true;
-    return at < Base::Size(in) && follow_.Admits(F::Value(in[static_cast<std::size_t>(at)]));
-  }
+  void PrepareFollow() { follow_.Prepare(this->next); }
   int ContinueIfMayFollow(const typename Base::String& in, typename Base::Matcher& m, int at) const {
-    return MayFollow(in, at) ? this->Continue(in, m, at) : -1;
+    return follow_.MayBegin(in, at) ? this->Continue(in, m, at) : -1;
   }
 
   // The `min` iterations every kind takes first. An iteration that matched
@@ -95,8 +88,7 @@ class QuantifierNodeT : public NodeT<F> {
   }
 
  private:
-  FirstChars follow_;
-  bool follow_known_ = false;
+  BranchStart<F> follow_;
 };
 
 template <class F>
