@@ -31,11 +31,11 @@ class StartNodeT : public NodeT<F> {
 
   // What a match must begin with: a literal text, or else one of a set of
   // characters, when the pattern says so (see first_chars.h).
-  void Prepare() override {
+  void Prepare(const PatternFacts& facts) override {
     for (const Base* n = this->next; n != nullptr;) n = n->ExtendLiteral(prefix_);
     int visits = kFirstCharsVisits;
     lead_known_ = !prefix_.empty() || this->NextFirstChars(lead_, visits);
-    leading_run_ = LeadingRun();
+    leading_run_ = LeadingRun(facts);
   }
 
  private:
@@ -76,11 +76,15 @@ class StartNodeT : public NodeT<F> {
   }
 
   // A pattern that begins with an unbounded greedy repetition of one
-  // character kind, with nothing before it that records anything: that
-  // repetition, else null.
-  const GreedyQuantifierNodeT<F>* LeadingRun() const {
+  // character kind: that repetition, else null. Groups may open before it
+  // only when nothing in the pattern reads a group's bounds (no
+  // back-reference), since a walk from inside the run records other starts.
+  const GreedyQuantifierNodeT<F>* LeadingRun(const PatternFacts& facts) const {
     const Base* first = this->next;
-    if (dynamic_cast<const SubStartNodeT<F>*>(first) != nullptr) first = first->next;
+    while (dynamic_cast<const SubStartNodeT<F>*>(first) != nullptr ||
+           (!facts.reads_groups && first != nullptr && first->IsGroupHead())) {
+      first = first->next;
+    }
     const auto* run = dynamic_cast<const GreedyQuantifierNodeT<F>*>(first);
     if (run == nullptr || run->max != kUnbounded || !run->inner->StepsOneChar()) return nullptr;
     return run;
@@ -89,8 +93,8 @@ class StartNodeT : public NodeT<F> {
   // After the walk at `from` failed: the end of the run of repeated
   // characters that begins there. The walk from `from` tried the rest of the
   // pattern after every shorter take of that run; a walk from inside the run
-  // can only try a subset of the same, in the same state (no group has been
-  // recorded before the run), so it fails as well.
+  // can only try a subset of the same, in a state that differs at most in
+  // group starts nobody reads, so it fails as well.
   int RunEnd(const typename Base::String& in, int from) const {
     if (leading_run_ == nullptr) return from + 1;
     const int end = leading_run_->Run().RunEnd(in, from, Base::Size(in));
@@ -162,7 +166,7 @@ class OrNodeT : public NodeT<F> {
   bool AddFirstChars(FirstChars& first, int& visits) const override {
     return Base::FirstCharsOf(one, first, visits) && Base::FirstCharsOf(two, first, visits);
   }
-  void Prepare() override {
+  void Prepare(const PatternFacts&) override {
     one_.Prepare(one);
     two_.Prepare(two);
   }

@@ -15,6 +15,11 @@ namespace fcfw::regex {
 template <class F>
 class MatcherT;
 
+// What the whole pattern says, for the nodes' preparation.
+struct PatternFacts {
+  bool reads_groups = false;  // it has a back-reference
+};
+
 template <class F>
 class NodeT : public F::NodeExtras {
  public:
@@ -56,7 +61,7 @@ class NodeT : public F::NodeExtras {
   virtual const NodeT* ExtendLiteral(String&) const { return nullptr; }
 
   // Called on every node once the pattern is complete, before any match.
-  virtual void Prepare() {}
+  virtual void Prepare(const PatternFacts&) {}
 
   NodeT* next = nullptr;           // successor; never owned
   NodeT* made_before = nullptr;    // the pattern's list of all its nodes

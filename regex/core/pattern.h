@@ -89,6 +89,7 @@ class PatternT : public PatternFlags {
   template <class Kind, class... Args>
   Kind* Make(Args&&... args) {
     Kind* node = nodes_.template Make<Kind>(std::forward<Args>(args)...);
+    if (std::is_same_v<Kind, typename F::ReferenceNode>) facts_.reads_groups = true;
     node->made_before = last_made_;
     last_made_ = node;
     return node;
@@ -101,6 +102,7 @@ class PatternT : public PatternFlags {
   std::optional<Matcher> matcher_;     // destroyed before the nodes
   Node* head_ = nullptr;
   Node* last_made_ = nullptr;  // newest node; the others through made_before
+  PatternFacts facts_;
   String source_;
   int group_count_ = 0;
   int noncapture_count_ = 0;

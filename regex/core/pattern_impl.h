@@ -45,7 +45,7 @@ PatternT<F>::~PatternT() = default;
 template <class F>
 bool PatternT<F>::Build() {
   if (!CompilerT<F>(*this).Run()) return false;
-  for (Node* n = last_made_; n != nullptr; n = n->made_before) n->Prepare();
+  for (Node* n = last_made_; n != nullptr; n = n->made_before) n->Prepare(facts_);
   matcher_.emplace(this, String());
   return true;
 }

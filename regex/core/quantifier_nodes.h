@@ -120,7 +120,7 @@ class GreedyQuantifierNodeT : public QuantifierNodeT<F> {
   bool AddFirstChars(FirstChars& first, int& visits) const override {
     return this->IterationOrNextFirstChars(first, visits);
   }
-  void Prepare() override {
+  void Prepare(const PatternFacts&) override {
     this->PrepareFollow();
     if (one_char_) run_.Prepare(this->inner);
   }
@@ -170,7 +170,7 @@ class LazyQuantifierNodeT : public QuantifierNodeT<F> {
   bool AddFirstChars(FirstChars& first, int& visits) const override {
     return this->IterationOrNextFirstChars(first, visits);
   }
-  void Prepare() override { this->PrepareFollow(); }
+  void Prepare(const PatternFacts&) override { this->PrepareFollow(); }
 };
 
 template <class F>

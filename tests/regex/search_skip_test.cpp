@@ -59,6 +59,8 @@ const Case kCases[] = {
     {"\\w+@x", "abc ab@x", F, "4-8"},
     {"[a-z]*1", "ab2ab1", F, "3-6"},
     {"(\\w+)\\1", "xabab", F, "1-5 1-3"},
+    {"(a+)c", "aaab aac", F, "5-8 5-7"},
+    {"(a+)b\\1", "aaaba", F, "2-5 2-3"},
     // paths that leave captures or marks behind when they fail are walked
     {"(?=(a))x|a", "ba", F, "1-2 1-2"},
     {"a*(?=(.))x|a+", "aa", F, "0-2 0-1"},
