@@ -50,7 +50,10 @@ struct Ours {
     using String = typename P::String;
     explicit BasicSearcher(const std::string& pattern) : pattern_(P::Compile(String(pattern.begin(), pattern.end()))) {}
     std::size_t Count(const String& text) {
-      if (!matcher_ || matcher_->Input().size() != text.size()) matcher_.reset(pattern_->NewMatcher(text));
+      if (searched_ != &text) {
+        matcher_.reset(pattern_->NewMatcher(text));
+        searched_ = &text;
+      }
       matcher_->Reset();
       std::size_t n = 0;
       while (matcher_->FindNext()) ++n;
@@ -60,6 +63,7 @@ struct Ours {
    private:
     std::unique_ptr<P> pattern_;
     std::unique_ptr<typename P::Matcher> matcher_;
+    const String* searched_ = nullptr;  // the text matcher_ holds a copy of
   };
   using Searcher = BasicSearcher<Pattern>;
   using WideSearcher = BasicSearcher<WidePattern>;

@@ -25,7 +25,12 @@ class StartNodeT : public NodeT<F> {
       }
       return this->Continue(in, m, 0);
     }
-    return Search(in, m, index);
+    const int first = NextCandidate(in, index);
+    if (first != index) {
+      s.ClearGroups();
+      s.Start(0) = first;
+    }
+    return Search(in, m, first);
   }
   void PrintSelf(int level) const { this->PrintPlain(level); }
 
@@ -41,32 +46,28 @@ class StartNodeT : public NodeT<F> {
  private:
   // Tries the positions index, index + 1, ..., size in turn; first success
   // wins. Positions where no match can begin are passed over, leaving the
-  // state as the failed walks there would have: groups cleared.
+  // state as the failed walks there would have: groups cleared. `index` is
+  // such a position or the first one.
   int Search(const typename Base::String& in, typename Base::Matcher& m, int index) const {
     MatchState& s = m.State();
     const int size = Base::Size(in);
-    int r;
-    for (int i = index;; ++i) {
-      if (lead_known_ && i < size) {
-        const int candidate = NextCandidate(in, i);
-        if (candidate != i) {
-          s.ClearGroups();
-          s.Start(0) = i = candidate;
-        }
-      }
-      r = this->Continue(in, m, i);
-      if (r != -1 || i >= size || s.Stopped() != MatchState::Stop::kNone) break;
-      i = RunEnd(in, i) - 1;
+    int i = index;
+    for (;;) {
+      const int r = this->Continue(in, m, i);
+      if (r != -1) return r;
+      if (i >= size || s.Stopped() != MatchState::Stop::kNone) break;
+      i = NextCandidate(in, RunEnd(in, i));
       s.ClearGroups();
-      s.Start(0) = i + 1;
+      s.Start(0) = i;
     }
-    if (r < 0) s.Start(0) = -1;
-    return r;
+    s.Start(0) = -1;
+    return -1;
   }
 
   // The first position from `from` on where a match can begin, or size.
   int NextCandidate(const typename Base::String& in, int from) const {
     const int size = Base::Size(in);
+    if (!lead_known_ || from >= size) return from;
     if (!prefix_.empty()) {
       const auto at = in.find(prefix_, static_cast<std::size_t>(from));
       return at == Base::String::npos ? size : static_cast<int>(at);

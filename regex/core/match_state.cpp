@@ -20,14 +20,4 @@ MatchState::MatchState(int group_count, int noncapture_count)
   }
 }
 
-void MatchState::ClearGroups() {
-  search_origin = 0;
-  for (int g = 0; g < group_count_; ++g) {
-    Start(g) = -1;
-    End(g) = -1;
-    LoopCount(g) = -1;
-  }
-  for (int g = 1; g <= noncapture_count_; ++g) LoopCount(-g) = -1;
-}
-
 }  // namespace fcfw::regex

@@ -37,7 +37,15 @@ class MatchState {
   int mode = 0;
 
   // Sets the group bookkeeping back (used between search positions).
-  void ClearGroups();
+  void ClearGroups() {
+    search_origin = 0;
+    for (int g = 0; g < group_count_; ++g) {
+      Start(g) = -1;
+      End(g) = -1;
+      LoopCount(g) = -1;
+    }
+    for (int g = 1; g <= noncapture_count_; ++g) LoopCount(-g) = -1;
+  }
 
   // A walk stops (every node then fails) once the stack has grown below
   // `stack_limit` or after `step_budget` steps.
