@@ -8,9 +8,6 @@
 namespace fcfw::regex {
 
 template <class F>
-class SubStartNodeT;
-
-template <class F>
 class StartNodeT : public NodeT<F> {
   using Base = NodeT<F>;
 
@@ -77,18 +74,15 @@ class StartNodeT : public NodeT<F> {
   }
 
   // A pattern that begins with an unbounded greedy repetition of one
-  // character kind: that repetition, else null. Groups may open before it
+  // character kind: the test for what it repeats, else null. Groups may open before it
   // only when nothing in the pattern reads a group's bounds (no
   // back-reference), since a walk from inside the run records other starts.
-  const GreedyQuantifierNodeT<F>* LeadingRun(const PatternFacts& facts) const {
+  const OneCharTest<F>* LeadingRun(const PatternFacts& facts) const {
     const Base* first = this->next;
-    while (dynamic_cast<const SubStartNodeT<F>*>(first) != nullptr ||
-           (!facts.reads_groups && first != nullptr && first->IsGroupHead())) {
+    while (first != nullptr && (first->OnlyPassesOn() || (!facts.reads_groups && first->IsGroupHead()))) {
       first = first->next;
     }
-    const auto* run = dynamic_cast<const GreedyQuantifierNodeT<F>*>(first);
-    if (run == nullptr || run->max != kUnbounded || !run->inner->StepsOneChar()) return nullptr;
-    return run;
+    return first != nullptr ? first->UnboundedRun() : nullptr;
   }
 
   // After the walk at `from` failed: the end of the run of repeated
@@ -98,14 +92,14 @@ class StartNodeT : public NodeT<F> {
   // group starts nobody reads, so it fails as well.
   int RunEnd(const typename Base::String& in, int from) const {
     if (leading_run_ == nullptr) return from + 1;
-    const int end = leading_run_->Run().RunEnd(in, from, Base::Size(in));
+    const int end = leading_run_->RunEnd(in, from, Base::Size(in));
     return end > from ? end : from + 1;
   }
 
   typename Base::String prefix_;
   FirstChars lead_;
   bool lead_known_ = false;
-  const GreedyQuantifierNodeT<F>* leading_run_ = nullptr;
+  const OneCharTest<F>* leading_run_ = nullptr;
 };
 
 template <class F>
@@ -142,6 +136,7 @@ class SubStartNodeT : public NodeT<F> {
   using Base = NodeT<F>;
 
  public:
+  bool OnlyPassesOn() const override { return true; }
   bool AddFirstChars(FirstChars& first, int& visits) const override { return this->NextFirstChars(first, visits); }
   const Base* ExtendLiteral(typename Base::String&) const override { return this->next; }
   int Match(const typename Base::String& in, typename Base::Matcher& m, int index) const override {

@@ -14,6 +14,8 @@ namespace fcfw::regex {
 
 template <class F>
 class MatcherT;
+template <class F>
+class OneCharTest;
 
 // What the whole pattern says, for the nodes' preparation.
 struct PatternFacts {
@@ -59,6 +61,12 @@ class NodeT : public F::NodeExtras {
   // node adds its character; returns the node that follows, or null where
   // the literal start ends.
   virtual const NodeT* ExtendLiteral(String&) const { return nullptr; }
+
+  // True for a node that only hands the walk on (a sub-chain's start).
+  virtual bool OnlyPassesOn() const { return false; }
+  // An unbounded greedy repetition of one character kind: the test for the
+  // characters it repeats; else null.
+  virtual const OneCharTest<F>* UnboundedRun() const { return nullptr; }
 
   // Called on every node once the pattern is complete, before any match.
   virtual void Prepare(const PatternFacts&) {}

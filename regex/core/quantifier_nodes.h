@@ -124,7 +124,9 @@ class GreedyQuantifierNodeT : public QuantifierNodeT<F> {
     this->PrepareFollow();
     if (one_char_) run_.Prepare(this->inner);
   }
-  const OneCharTest<F>& Run() const { return run_; }
+  const OneCharTest<F>* UnboundedRun() const override {
+    return one_char_ && this->max == kUnbounded ? &run_ : nullptr;
+  }
 
  private:
   // The same choices for a one-character atom without one stack level per
