@@ -15,8 +15,11 @@ fail() { echo "FAIL: $*"; failed=1; }
 names() { sed -n 's/^[[:space:]]*\([^[:space:]]*\).*/\1/p' | sed 's|.*/||'; }
 
 # The libraries the dynamic loader would load for $1, as ldd lists them.
+# A 32-bit program on a kernel that runs it through a registered emulator is
+# listed by its own loader as well: ldd would hand its tracing variable to the
+# emulator and list the emulator's libraries too.
 list_libraries() {
-  if [ -z "$emu" ]; then
+  if [ -z "$emu" ] && ! readelf -h "$1" | grep -q 'Class:[[:space:]]*ELF32'; then
     ldd "$1"
   else
     $emu "$interpreter" --list "$1"
