@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::unique_ptr<Pattern> pattern(Pattern::Compile(pattern_text, flags));
   if (!pattern) return 0;
-  for (const char* fixed : fcfw::fuzz::FixedSubjects()) fcfw::fuzz::ExerciseSubject(*pattern, std::string(fixed));
-  fcfw::fuzz::ExerciseSubject(*pattern, subject);
+  for (const char* fixed : fcfw::fuzz::FixedSubjects())
+    fcfw::fuzz::ExerciseSubject(*pattern, std::string(fixed), false);
+  fcfw::fuzz::ExerciseSubject(*pattern, subject, true);
   return 0;
 }

@@ -60,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::unique_ptr<WidePattern> pattern(WidePattern::Compile(fcfw::fuzz::WidenFuzzText(pattern_bytes), flags));
   if (pattern) {
     for (const char* fixed : fcfw::fuzz::FixedSubjects())
-      fcfw::fuzz::ExerciseSubject(*pattern, Widen(std::string(fixed)));
-    fcfw::fuzz::ExerciseSubject(*pattern, fcfw::fuzz::WidenFuzzText(subject_bytes));
+      fcfw::fuzz::ExerciseSubject(*pattern, Widen(std::string(fixed)), false);
+    fcfw::fuzz::ExerciseSubject(*pattern, fcfw::fuzz::WidenFuzzText(subject_bytes), true);
   }
   if (IsAscii(pattern_bytes) && IsAscii(subject_bytes) && pattern_bytes.find("\\x") == std::string::npos)
     CompareEngines(pattern_bytes, flags, subject_bytes);
