@@ -3,6 +3,12 @@
 # corpora and regression inputs in the ordinary builds).
 # Each target <name> has its source fuzz/<name>.cpp, its seed corpus
 # fuzz/corpus/<name>/ and its regression inputs fuzz/regressions/<name>/.
-set(FCFW_FUZZ_TARGETS regex_narrow regex_wide)
+# Targets in FCFW_FUZZ_PRIVATE_HOST build a component, which writes the fixed
+# log path: they run only in a private mount namespace.
+set(FCFW_FUZZ_TARGETS regex_narrow regex_wide command_line reference_file hba_conf_line)
+set(FCFW_FUZZ_PRIVATE_HOST command_line)
 set(FCFW_FUZZ_LIBS_regex_narrow fcfw_regex)
 set(FCFW_FUZZ_LIBS_regex_wide fcfw_regex)
+set(FCFW_FUZZ_LIBS_command_line fcfw_component)
+set(FCFW_FUZZ_LIBS_reference_file fcfw_component)
+set(FCFW_FUZZ_LIBS_hba_conf_line fcfw_hba)
