@@ -12,6 +12,11 @@
 
 namespace fcfw::fuzz {
 
+// Bounds on the work per input: every search may spend the engine's whole
+// step budget, and the whole-text operations search once per match.
+constexpr int kMaxSearches = 32;
+constexpr int kMaxScannedSize = 64;
+
 template <class M>
 void CheckGroupBounds(const M& m, int groups, int size) {
   for (int i = 0; i < groups; ++i) {
@@ -22,9 +27,9 @@ void CheckGroupBounds(const M& m, int groups, int size) {
   }
 }
 
-// `all_operations` adds the pattern-level forms (replace, split, find all),
-// which search the same text again; they are run on the fuzzed subject only,
-// as a search that spends its whole step budget is slow.
+// `all_operations` adds the pattern-level forms (replace, split), which
+// search the same text again; they run on the fuzzed subject only, and only
+// when it is short.
 template <class P>
 void ExerciseSubject(P& pattern, const typename P::String& subject, bool all_operations) {
   using String = typename P::String;
@@ -38,11 +43,12 @@ void ExerciseSubject(P& pattern, const typename P::String& subject, bool all_ope
   FUZZ_CHECK(m->GroupTexts(true).size() == static_cast<std::size_t>(groups));
 
   // Successive searches: each match starts at or after the end of the one
-  // before, and there can be no more matches than positions in the text.
+  // before. A search may spend its whole step budget, so an input gets a
+  // bounded number of them.
   m->Reset();
   int previous_end = 0;
   int found = 0;
-  while (m->FindNext()) {
+  while (found < kMaxSearches && m->FindNext()) {
     const int s = m->GroupStart(0);
     const int e = m->GroupEnd(0);
     FUZZ_CHECK(s >= previous_end);
@@ -51,9 +57,9 @@ void ExerciseSubject(P& pattern, const typename P::String& subject, bool all_ope
     previous_end = e;
     FUZZ_CHECK(++found <= size + 1);
   }
-  FUZZ_CHECK(!m->FindNext());
+  if (found < kMaxSearches) FUZZ_CHECK(!m->FindNext());
 
-  if (!all_operations) return;
+  if (!all_operations || size > kMaxScannedSize) return;
   const String tmpl{Char('<'), Char('\\'), Char('1'), Char('>'), Char('\\')};
   (void)pattern.Replace(subject, tmpl);
   (void)pattern.Split(subject, true, 0);

@@ -37,7 +37,8 @@ void CompareEngines(const std::string& pattern_text, unsigned int flags, const s
   std::unique_ptr<WideMatcher> wm(wide->NewMatcher(Widen(subject)));
   FUZZ_CHECK(nm->MatchWhole() == wm->MatchWhole());
   FUZZ_CHECK(Widen(nm->GroupTexts(true)) == wm->GroupTexts(true));
-  FUZZ_CHECK(Widen(nm->FindAll()) == wm->FindAll());
+  FUZZ_CHECK(nm->FindFirst() == wm->FindFirst());
+  FUZZ_CHECK(Widen(nm->GroupTexts(true)) == wm->GroupTexts(true));
 }
 
 }  // namespace

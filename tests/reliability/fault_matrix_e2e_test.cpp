@@ -19,7 +19,6 @@ using fcfw::sim::CommandResult;
 using fcfw::sim::SimHost;
 using fcfw::sim::SimHostTest;
 
-const std::string kEarlier = "earlier run\n";
 const std::string kNoAdapters = "WARNING! : No supported adapters found.\n";
 const std::string kNothingDone = "NOTICE : No operation was done.\n";
 const std::string kFailedStatus = "MRA get returned failed status!\n";
@@ -86,21 +85,24 @@ std::vector<Row> Rows() {
     }
     const std::vector<Row> more = {
         // the flash engine
-        {"engine missing", QLogicHost("", ""), install, 127, RunHeader() + Flashed(127, 127, "")},
+        // The shell's own complaints go to the log with the engine's output.
+        {"engine missing", QLogicHost("", ""), install, 127,
+         RunHeader() + Flashed(127, 127, "sh: 1: ./qvqlafwupdate: not found\n")},
         {"engine not executable", QLogicHost("", "file qvqlafwupdate mode 0644 \"#!/bin/sh\\necho flashing\\n\"\n"),
          install, 1, RunHeader() + flashed},
         {"engine not a program", QLogicHost("", "file qvqlafwupdate mode 0755 \"\\x7f\\x45LF garbage\\n\"\n"), install,
-         126, RunHeader() + Flashed(126, 126, "")},
+         126, RunHeader() + Flashed(126, 126, "sh: 1: ./qvqlafwupdate: Exec format error\n")},
         {"engine killed by SIGKILL", QLogicHost("", "engine qvqlafwupdate signal 9\n"), install, 137,
-         RunHeader() + Flashed(137, 137, ""), "", 1},
+         RunHeader() + Flashed(137, 137, "Killed\n"), "", 1},
         {"engine killed by SIGSEGV", QLogicHost("", "engine qvqlafwupdate signal 11 stdout \"flashing\\n\"\n"),
-         install, 139, RunHeader() + Flashed(139, 139), "", 1},
+         install, 139, RunHeader() + Flashed(139, 139, "flashing\nSegmentation fault\n"), "", 1},
         // the Emulex kit
         {"kit missing", EmulexHost(""), install, 3, RunHeader() + kKitHeader + kNothingDone, "", 0, "",
          EmulexBinary()},
         {"kit corrupt", EmulexHost("file elxflashStandalone11.2.156.27.zip \"PK\\x03\\x04 not a zip\\n\"\n"),
          install, 3, RunHeader() + kKitHeader + kNothingDone, "", 0, "", EmulexBinary()},
-        // where the results go
+        // where the results go; without a writable log the engine's output
+        // cannot be redirected, so the shell refuses to start it (status 2)
         {"log directory read-only", QLogicHost() + "var-vbx read-only\n", install, 7, "",
          "ERROR : Unable to write to log file\n", 0, "", QLogicBinary(), "", false},
         {"report directory missing", QLogicHost(), {"/s", "/d", "missing/report.xml"}, 3,
@@ -128,7 +130,9 @@ TEST_F(FaultMatrix, EveryFailurePoint) {
     for (const Row& row : Rows()) {
         SCOPED_TRACE(row.name);
         SimHost host = SimHost::FromText(row.host);
-        if (row.log_writable) ASSERT_EQ(host.RunShell("printf 'earlier run\\n' > /var/vbx/Component.log").status, 0);
+        if (row.log_writable) {
+            ASSERT_EQ(host.RunShell("printf 'earlier run\\n' > /var/vbx/Component.log").status, 0);
+        }
         const std::string log_before = host.Log();
         const std::string package_before = PackageSnapshot(host);
 
@@ -139,7 +143,9 @@ TEST_F(FaultMatrix, EveryFailurePoint) {
 
         EXPECT_EQ(r.status, row.status) << r.out << r.err;
         EXPECT_EQ(host.Log(), log_before + row.log);
-        if (!row.out.empty()) EXPECT_NE(r.out.find(row.out), std::string::npos) << r.out;
+        if (!row.out.empty()) {
+            EXPECT_NE(r.out.find(row.out), std::string::npos) << r.out;
+        }
         EXPECT_EQ(host.EngineCalls().size(), static_cast<std::size_t>(row.engine_runs));
         EXPECT_TRUE(EveryLoadUnloaded(host));
         std::vector<std::string> outputs;

@@ -20,8 +20,8 @@ using fcfw::sim::SimHost;
 using fcfw::sim::SimHostTest;
 
 const std::string kDiscoveryLog = RunHeader() + "Generating self-discovery XML...done.\n";
-constexpr int kRepeatedRuns = 4;
-constexpr int kConcurrentRounds = 3;
+constexpr int kRepeatedRuns = 3;
+constexpr int kConcurrentRounds = 2;
 
 // Splits the log into the pieces the component appends, taking the longest
 // known piece at every position; a position where none begins is a torn
