@@ -40,7 +40,7 @@ struct Row {
     int engine_runs = 0;
     std::string report = "";      // the report the run must leave complete
     std::string binary = QLogicBinary();
-    std::string setup = "";       // shell commands run before the program, in its namespace
+    std::string setup = "";       // shell commands run before the program, in its namespace (a full disk)
     bool log_writable = true;
 };
 
@@ -107,8 +107,13 @@ std::vector<Row> Rows() {
          "ERROR : Unable to write to log file\n", 0, "", QLogicBinary(), "", false},
         {"report directory missing", QLogicHost(), {"/s", "/d", "missing/report.xml"}, 3,
          RunHeader() + "Generating self-discovery XML...FAILED!\n"},
+        {"report path is a directory", QLogicHost(), {"/s", "/d", "."}, 3,
+         RunHeader() + "Generating self-discovery XML...FAILED!\n"},
+        // the full file system exists only in the run's namespace: what the
+        // run left on it is listed there
         {"report on a full disk", QLogicHost(), {"/s", "/d", "full/report.xml"}, 3,
-         RunHeader() + "Generating self-discovery XML...FAILED!\n", "", 0, "", QLogicBinary(),
+         RunHeader() + "Generating self-discovery XML...FAILED!\n", "left on the full disk: fill\n", 0, "",
+         QLogicBinary(),
          "mkdir -p full && mount -t tmpfs -o size=4k fcfw-full full && "
          "(dd if=/dev/zero of=full/fill bs=1k count=64 2>/dev/null; true) && "},
         {"discovery writes the report", QLogicHost(), discovery, 3,
@@ -138,8 +143,9 @@ TEST_F(FaultMatrix, EveryFailurePoint) {
 
         std::vector<std::string> command{row.binary};
         command.insert(command.end(), row.args.begin(), row.args.end());
+        const std::string then_list = "; s=$?; echo left on the full disk: $(ls -A full); exit $s";
         const CommandResult r =
-            row.setup.empty() ? host.Run(command) : host.RunShell(row.setup + "exec" + ShellWords(command));
+            row.setup.empty() ? host.Run(command) : host.RunShell(row.setup + ShellWords(command) + then_list);
 
         EXPECT_EQ(r.status, row.status) << r.out << r.err;
         EXPECT_EQ(host.Log(), log_before + row.log);
