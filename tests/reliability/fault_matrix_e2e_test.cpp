@@ -7,6 +7,7 @@
 // unless expected, and every library loaded was unloaded again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,18 @@ std::vector<Row> Rows() {
     return rows;
 }
 
+// 32-bit builds run the stand-in engines under user-mode emulation, which
+// reports a crashed program in a line of its own.
+std::string WithoutEmulatorLines(const std::string& log) {
+    std::string kept;
+    for (std::size_t at = 0; at < log.size();) {
+        const std::size_t end = std::min(log.find('\n', at), log.size() - 1) + 1;
+        if (log.compare(at, 6, "qemu: ") != 0) kept += log.substr(at, end - at);
+        at = end;
+    }
+    return kept;
+}
+
 std::string ShellWords(const std::vector<std::string>& words) {
     std::string text;
     for (const std::string& w : words) text += " '" + w + "'";
@@ -148,7 +161,7 @@ TEST_F(FaultMatrix, EveryFailurePoint) {
             row.setup.empty() ? host.Run(command) : host.RunShell(row.setup + ShellWords(command) + then_list);
 
         EXPECT_EQ(r.status, row.status) << r.out << r.err;
-        EXPECT_EQ(host.Log(), log_before + row.log);
+        EXPECT_EQ(WithoutEmulatorLines(host.Log()), log_before + row.log);
         if (!row.out.empty()) {
             EXPECT_NE(r.out.find(row.out), std::string::npos) << r.out;
         }
