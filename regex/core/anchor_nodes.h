@@ -16,6 +16,7 @@ class StartOfLineNodeT : public NodeT<F> {
   using Base = NodeT<F>;
 
  public:
+  bool AddFirstChars(FirstChars& first, int& visits) const override { return this->NextFirstChars(first, visits); }
   int Match(const typename Base::String& in, typename Base::Matcher& m, int index) const override {
     if (index == 0 || IsLineBreak<F>(in[static_cast<std::size_t>(index - 1)])) return this->Continue(in, m, index);
     return -1;
@@ -28,6 +29,7 @@ class EndOfLineNodeT : public NodeT<F> {
   using Base = NodeT<F>;
 
  public:
+  bool AddFirstChars(FirstChars& first, int& visits) const override { return this->NextFirstChars(first, visits); }
   int Match(const typename Base::String& in, typename Base::Matcher& m, int index) const override {
     if (index >= Base::Size(in) || IsLineBreak<F>(in[static_cast<std::size_t>(index)])) {
       return this->Continue(in, m, index);
@@ -42,6 +44,7 @@ class StartOfInputNodeT : public NodeT<F> {
   using Base = NodeT<F>;
 
  public:
+  bool AddFirstChars(FirstChars& first, int& visits) const override { return this->NextFirstChars(first, visits); }
   int Match(const typename Base::String& in, typename Base::Matcher& m, int index) const override {
     return index == 0 ? this->Continue(in, m, 0) : -1;
   }
@@ -55,6 +58,7 @@ class EndOfInputNodeT : public NodeT<F> {
   using Char = typename F::Char;
 
  public:
+  bool AddFirstChars(FirstChars& first, int& visits) const override { return this->NextFirstChars(first, visits); }
   explicit EndOfInputNodeT(bool terminator) : allow_terminator(terminator) {}
   int Match(const typename Base::String& in, typename Base::Matcher& m, int index) const override {
     return AtEnd(in, index) ? this->Continue(in, m, index) : -1;
@@ -84,6 +88,7 @@ class WordBoundaryNodeT : public NodeT<F> {
   using Char = typename F::Char;
 
  public:
+  bool AddFirstChars(FirstChars& first, int& visits) const override { return this->NextFirstChars(first, visits); }
   explicit WordBoundaryNodeT(bool is_positive) : positive(is_positive) {}
   int Match(const typename Base::String& in, typename Base::Matcher& m, int index) const override {
     const int size = Base::Size(in);
@@ -112,6 +117,7 @@ class EndOfMatchNodeT : public NodeT<F> {
   using Base = NodeT<F>;
 
  public:
+  bool AddFirstChars(FirstChars& first, int& visits) const override { return this->NextFirstChars(first, visits); }
   int Match(const typename Base::String& in, typename Base::Matcher& m, int index) const override {
     return index == m.State().search_origin ? this->Continue(in, m, index) : -1;
   }

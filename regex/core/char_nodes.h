@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "regex/core/char_set.h"
+#include "regex/core/first_chars.h"
 #include "regex/core/node.h"
 
 namespace fcfw::regex {
@@ -19,6 +20,15 @@ class CharNodeT : public NodeT<F> {
   int Match(const typename Base::String& in, typename Base::Matcher& m, int index) const override {
     if (index >= Base::Size(in) || in[static_cast<std::size_t>(index)] != ch) return -1;
     return this->Continue(in, m, index + 1);
+  }
+  bool Admits(typename Base::Char c) const override { return c == ch; }
+  bool AddFirstChars(FirstChars& first, int&) const override {
+    first.Add(F::Value(ch));
+    return true;
+  }
+  const Base* ExtendLiteral(typename Base::String& literal) const override {
+    literal += ch;
+    return this->next;
   }
   void PrintSelf(int level) const {
     // A signed byte widened to int, as the dump has always shown it.
@@ -39,6 +49,10 @@ class CICharNodeT : public CharNodeT<F> {
     if (index >= Base::Size(in) || F::Fold(in[static_cast<std::size_t>(index)]) != this->ch) return -1;
     return this->Continue(in, m, index + 1);
   }
+  bool Admits(typename Base::Char c) const override { return F::Fold(c) == this->ch; }
+  // What folds to a character depends on the locale at match time.
+  bool AddFirstChars(FirstChars&, int&) const override { return false; }
+  const Base* ExtendLiteral(typename Base::String&) const override { return nullptr; }
 };
 
 // Folds every member of a set (for the case-folding class kind). Values
@@ -66,6 +80,17 @@ class ClassNodeT : public NodeT<F> {
     if (index >= Base::Size(in)) return -1;
     return Accepts(in[static_cast<std::size_t>(index)]) ? this->Continue(in, m, index + 1) : -1;
   }
+  bool Admits(typename Base::Char c) const override { return Accepts(c); }
+  bool AddFirstChars(FirstChars& first, int&) const override {
+    if (inverted) {
+      first.low.JoinComplement(chars.Low());
+      first.high = true;
+    } else {
+      first.low.Join(chars.Low());
+      first.high = first.high || chars.HasHigh();
+    }
+    return true;
+  }
   void PrintSelf(int level) const {
     std::printf("%*c%s(%d vals, inv=%s)\n", 2 * level, ' ', this->KindName(),
                 static_cast<int>(chars.Size()), inverted ? "true" : "false");
@@ -85,6 +110,7 @@ class CIClassNodeT : public ClassNodeT<F> {
 
  public:
   CIClassNodeT(const CharSet& members, bool is_inverted) : ClassNodeT<F>(FoldedSet<F>(members), is_inverted) {}
+  bool AddFirstChars(FirstChars&, int&) const override { return false; }
   // The case-folding class prints no line of its own.
   void PrintSelf(int level) const { this->PrintNext(level); }
 
@@ -104,6 +130,11 @@ class QuoteNodeT : public NodeT<F> {
     const int length = static_cast<int>(literal.size());
     if (Base::Size(in) - index < length || !Equal(in, static_cast<std::size_t>(index))) return -1;
     return this->Continue(in, m, index + length);
+  }
+  bool AddFirstChars(FirstChars& first, int& visits) const override {
+    if (literal.empty()) return this->NextFirstChars(first, visits);
+    first.Add(F::Value(literal[0]));
+    return true;
   }
   void PrintSelf(int level) const {
     std::printf("%*c%s(%s)\n", 2 * level, ' ', this->KindName(), literal.c_str());
@@ -126,6 +157,7 @@ class CIQuoteNodeT : public QuoteNodeT<F> {
 
  public:
   using QuoteNodeT<F>::QuoteNodeT;
+  bool AddFirstChars(FirstChars&, int&) const override { return false; }
 
  protected:
   bool Equal(const typename Base::String& in, std::size_t at) const override {

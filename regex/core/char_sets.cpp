@@ -5,7 +5,20 @@
 
 namespace fcfw::regex::char_sets {
 
-CharSet Space() { return CharSet::Of(" \t\r\n\f"); }
+const CharSet& DigitSet() {
+  static const CharSet set = CharSet::Of(Digits());
+  return set;
+}
+
+const CharSet& WordSet() {
+  static const CharSet set = CharSet::Of(Word());
+  return set;
+}
+
+const CharSet& Space() {
+  static const CharSet set = CharSet::Of(" \t\r\n\f");
+  return set;
+}
 
 namespace {
 

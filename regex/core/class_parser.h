@@ -24,7 +24,10 @@ struct EscapeResult {
 namespace char_sets {
 inline const char* Digits() { return "0123456789"; }
 inline const char* Word() { return "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_"; }
-CharSet Space();
+// The sets of "\d", "\w" and "\s", built once.
+const CharSet& DigitSet();
+const CharSet& WordSet();
+const CharSet& Space();
 // The set of a "\p" name such as "{Alpha}", or false when there is none.
 bool Named(const std::string& name, CharSet& out);
 }  // namespace char_sets
@@ -49,9 +52,9 @@ class ClassParserT {
     if (d == Char('Q')) return Escape{Escape::kQuoteStart, CharSet(), false, 0};
     if (d == Char('p') || d == Char('P')) return Escape{Escape::kSet, ParsePosixClass(), d == Char('P'), 0};
     const int lower = d == Char('D') || d == Char('S') || d == Char('W') ? d + ('a' - 'A') : d;
-    if (lower == 'd') return Escape{Escape::kSet, CharSet::Of(char_sets::Digits()), d != Char('d'), 0};
+    if (lower == 'd') return Escape{Escape::kSet, char_sets::DigitSet(), d != Char('d'), 0};
     if (lower == 's') return Escape{Escape::kSet, char_sets::Space(), d != Char('s'), 0};
-    if (lower == 'w') return Escape{Escape::kSet, CharSet::Of(char_sets::Word()), d != Char('w'), 0};
+    if (lower == 'w') return Escape{Escape::kSet, char_sets::WordSet(), d != Char('w'), 0};
     return Single(ControlEscape(d));
   }
 

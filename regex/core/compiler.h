@@ -32,7 +32,7 @@ class CompilerT {
 
  public:
   explicit CompilerT(PatternT<F>& pattern) : pattern_(pattern), classes_(cur_) {
-    cur_.source = pattern.source_;
+    cur_.text = &pattern.source_;
     cur_.flags = pattern.flags_;
   }
 
@@ -77,8 +77,7 @@ class CompilerT {
   // their captures), "\G" (whose origin moves during a search) and repeated
   // sub-chains other than a single character (which keep theirs).
   bool MemoSafe() const {
-    for (const auto& node : pattern_.nodes_) {
-      const Node* n = node.get();
+    for (const Node* n = pattern_.last_made_; n != nullptr; n = n->made_before) {
       if (dynamic_cast<const ReferenceNodeT<F>*>(n) != nullptr ||
           dynamic_cast<const GroupLoopPrologueNodeT<F>*>(n) != nullptr ||
           dynamic_cast<const GroupLoopNodeT<F>*>(n) != nullptr ||
@@ -94,8 +93,8 @@ class CompilerT {
 
   void AssignRepeatMemo() {
     if (!MemoSafe()) return;
-    for (const auto& node : pattern_.nodes_) {
-      auto* greedy = dynamic_cast<GreedyQuantifierNodeT<F>*>(node.get());
+    for (Node* n = pattern_.last_made_; n != nullptr; n = n->made_before) {
+      auto* greedy = dynamic_cast<GreedyQuantifierNodeT<F>*>(n);
       if (greedy != nullptr && greedy->RepeatsOneChar()) greedy->memo_slot = pattern_.repeat_memo_slots_++;
     }
   }
@@ -109,8 +108,8 @@ class CompilerT {
   bool InGroup(const Frame& f) const { return f.kind == Kind::kAlternative ? f.outer.in_group : f.kind != Kind::kTop; }
 
   bool BuildLiteral() {
-    Node* quote = Folding() ? static_cast<Node*>(Make<typename F::CIQuoteNode>(cur_.source))
-                            : static_cast<Node*>(Make<typename F::QuoteNode>(cur_.source));
+    Node* quote = Folding() ? static_cast<Node*>(Make<typename F::CIQuoteNode>(cur_.Source()))
+                            : static_cast<Node*>(Make<typename F::QuoteNode>(cur_.Source()));
     pattern_.head_ = Make<typename F::StartNode>();
     pattern_.head_->next = quote;
     quote->next = Make<typename F::EndNode>();
@@ -522,7 +521,7 @@ class CompilerT {
     return true;
   }
 
-  Char At(int k) const { return cur_.source[static_cast<std::size_t>(k)]; }
+  Char At(int k) const { return cur_.Source()[static_cast<std::size_t>(k)]; }
   int Find(char c, int from, int to) const {
     for (int k = from; k < to; ++k) {
       if (At(k) == Char(c)) return k;
@@ -555,7 +554,7 @@ class CompilerT {
       cur_.Report();
       return false;
     }
-    const String name = cur_.source.substr(static_cast<std::size_t>(cur_.position),
+    const String name = cur_.Source().substr(static_cast<std::size_t>(cur_.position),
                                            static_cast<std::size_t>(close - cur_.position));
     NamedPattern<F> named;
     if (!ValidName(name) || !LookUpNamed<F>(name, named) ||
@@ -563,9 +562,9 @@ class CompilerT {
       cur_.Report();
       return false;
     }
-    const String saved_source = cur_.source;
+    const String* saved_source = cur_.text;
     const unsigned int saved_flags = cur_.flags;
-    cur_.source = named.text;
+    cur_.text = &named.text;
     cur_.position = 0;
     cur_.flags = named.flags;
     --pattern_.group_count_;  // the inlined top level takes no number
@@ -573,7 +572,7 @@ class CompilerT {
     Chain inlined;
     const bool ok = ParseSequence(Context::kTop, Enclosing{}, inlined);
     inlining_.pop_back();
-    cur_.source = saved_source;
+    cur_.text = saved_source;
     cur_.position = close + 1;
     cur_.flags = saved_flags;
     if (!ok || cur_.error) return false;

@@ -15,6 +15,7 @@ class GroupLoopPrologueNodeT : public NodeT<F> {
   using Base = NodeT<F>;
 
  public:
+  bool AddFirstChars(FirstChars& first, int& visits) const override { return this->NextFirstChars(first, visits); }
   explicit GroupLoopPrologueNodeT(int group) : group_index(group) {}
   int Match(const typename Base::String& in, typename Base::Matcher& m, int index) const override {
     MatchState& s = m.State();
@@ -64,6 +65,12 @@ class GroupLoopNodeT : public NodeT<F> {
       case kPossessiveLoop: return MatchPossessive(in, m, index, n, p);
       default: return -1;
     }
+  }
+
+  // Another iteration or the continuation, whichever the counts allow. A
+  // possessive loop keeps its marks after a failure, so it is not looked into.
+  bool AddFirstChars(FirstChars& first, int& visits) const override {
+    return type != kPossessiveLoop && Base::FirstCharsOf(inner, first, visits) && this->NextFirstChars(first, visits);
   }
 
   void PrintSelf(int level) const {

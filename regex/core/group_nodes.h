@@ -40,6 +40,8 @@ class GroupHeadNodeT : public NodeT<F> {
   using Base = NodeT<F>;
 
  public:
+  bool AddFirstChars(FirstChars& first, int& visits) const override { return this->NextFirstChars(first, visits); }
+  const Base* ExtendLiteral(typename Base::String&) const override { return this->next; }
   explicit GroupHeadNodeT(int group) : group_index(group) {}
   int Match(const typename Base::String& in, typename Base::Matcher& m, int index) const override {
     int& start = m.State().Start(group_index);
@@ -63,6 +65,7 @@ class GroupTailNodeT : public NodeT<F> {
   using Base = NodeT<F>;
 
  public:
+  bool AddFirstChars(FirstChars& first, int& visits) const override { return this->NextFirstChars(first, visits); }
   explicit GroupTailNodeT(int group) : group_index(group) {}
   int Match(const typename Base::String& in, typename Base::Matcher& m, int index) const override {
     int& end = m.State().End(group_index);

@@ -1,12 +1,12 @@
 // The per-search state that nodes read and write: group bounds, group-loop
-// counters, the search origin and the mode, plus the guard that stops a walk
-// before it exhausts the stack. Kept apart from the matcher so that it is the
-// same code for both character types.
+// counters, the search origin and the mode, plus what stops a walk: the
+// guard against exhausting the stack and the step budget. Kept apart from
+// the matcher so that it is the same code for both character types.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "regex/core/repeat_memo.h"
 
@@ -16,9 +16,14 @@ class MatchState {
  public:
   static constexpr int kWholeInput = 1;  // bit 0 of the mode
 
+  // Why a walk was stopped before it could answer.
+  enum class Stop { kNone, kStack, kBudget };
+
   // Sizes the five arrays (indexed from -noncapture_count to
   // group_count - 1); capturing groups start out as 0-0.
   MatchState(int group_count, int noncapture_count);
+  MatchState(const MatchState&) = delete;
+  MatchState& operator=(const MatchState&) = delete;
 
   int& Start(int g) { return slots_[Slot(0, g)]; }
   int& End(int g) { return slots_[Slot(1, g)]; }
@@ -35,33 +40,58 @@ class MatchState {
   RepeatMemo memo;  // reset at the start of every search
 
   // Sets the group bookkeeping back (used between search positions).
-  void ClearGroups();
+  void ClearGroups() {
+    search_origin = 0;
+    for (int g = 0; g < group_count_; ++g) {
+      Start(g) = -1;
+      End(g) = -1;
+      LoopCount(g) = -1;
+    }
+    for (int g = 1; g <= noncapture_count_; ++g) LoopCount(-g) = -1;
+  }
 
-  // Stack guard: a walk stops (every node then fails) once the stack has
-  // grown below `limit`; Aborted() tells the matcher that the result is not
-  // an answer.
-  void ArmStackGuard(std::uintptr_t limit) {
-    stack_limit_ = limit;
-    aborted_ = false;
+  // A walk stops (every node then fails) once the stack has grown below
+  // `stack_limit` or after `step_budget` steps.
+  void Arm(std::uintptr_t stack_limit, std::uint64_t step_budget) {
+    stack_limit_ = stack_limit;
+    budget_ = step_budget;
+    steps_left_ = step_budget;
+    stop_ = Stop::kNone;
   }
-  bool OutOfStack() {
-    if (reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < stack_limit_) aborted_ = true;
-    return aborted_;
+  // Asked before every step; cheap while the walk may go on.
+  bool MustStop() {
+    if (reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < stack_limit_) return StopFor(Stop::kStack);
+    if (--steps_left_ == 0) return StopFor(Stop::kBudget);
+    return false;
   }
-  bool Aborted() const { return aborted_; }
+  Stop Stopped() const { return stop_; }
+  std::uint64_t StepsTaken() const { return budget_ - steps_left_; }
 
  private:
+  // The first reason is kept; the limit then stops every further step.
+  bool StopFor(Stop why) {
+    if (stop_ == Stop::kNone) stop_ = why;
+    stack_limit_ = UINTPTR_MAX;
+    return true;
+  }
   std::size_t Slot(int array, int g) const {
     return static_cast<std::size_t>(array) * static_cast<std::size_t>(width_) +
            static_cast<std::size_t>(g + noncapture_count_);
   }
 
+  // Patterns with up to nine groups keep their arrays in the state itself.
+  static constexpr std::size_t kInlineSlots = 45;
+
   int group_count_;
   int noncapture_count_;
   int width_;
-  std::vector<int> slots_;
+  int* slots_;
+  std::unique_ptr<int[]> heap_slots_;
+  int inline_slots_[kInlineSlots];
   std::uintptr_t stack_limit_ = 0;
-  bool aborted_ = false;
+  std::uint64_t budget_ = 0;
+  std::uint64_t steps_left_ = 0;
+  Stop stop_ = Stop::kNone;
 };
 
 }  // namespace fcfw::regex

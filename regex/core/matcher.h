@@ -10,6 +10,7 @@
 #include "regex/core/deep_stack.h"
 #include "regex/core/match_state.h"
 #include "regex/core/node.h"
+#include "regex/core/step_budget.h"
 
 namespace fcfw::regex {
 
@@ -36,6 +37,16 @@ class MatcherT {
     found_ = false;
     exhausted_ = false;
     return Search(0) == Size();
+  }
+
+  // MatchWhole over `text` itself rather than a copy, for the one-shot form,
+  // whose matcher nobody looks at afterwards.
+  bool MatchWholeOf(const String& text) {
+    subject_ = &text;
+    const bool matched = MatchWhole();
+    subject_ = &input_;
+    state_.ClearGroups();  // its bounds were positions in `text`
+    return matched;
   }
 
   // Leftmost match from index 0.
@@ -81,7 +92,7 @@ class MatcherT {
   int GroupEnd(int i) const { return ValidGroup(i) ? state_.End(i) : -1; }
   String GroupText(int i) const {
     if (!ValidGroup(i) || state_.Start(i) < 0 || state_.End(i) < state_.Start(i)) return String();
-    return input_.substr(static_cast<std::size_t>(state_.Start(i)),
+    return subject_->substr(static_cast<std::size_t>(state_.Start(i)),
                          static_cast<std::size_t>(state_.End(i) - state_.Start(i)));
   }
   // One entry for every capturing group, whether it took part or not.
@@ -140,40 +151,49 @@ class MatcherT {
   }
 
   bool ValidGroup(int i) const { return i >= 0 && i < state_.GroupCount(); }
-  int Size() const { return static_cast<int>(input_.size()); }
+  int Size() const { return static_cast<int>(subject_->size()); }
 
   // Runs the pattern from `origin`, on a larger stack when the caller's does
-  // not suffice; a search that cannot be completed is "no match".
+  // not suffice; a search that cannot be completed, for want of stack or of
+  // steps, is "no match".
   int Search(int origin) {
-    if (input_.size() < static_cast<std::size_t>(INT_MAX)) {
+    const std::size_t size = subject_->size();
+    if (size < static_cast<std::size_t>(INT_MAX)) {
       const int r = SearchWithin(origin, kCallerStackBudget);
-      if (!state_.Aborted()) return r;
-      struct Job {
-        MatcherT* self;
-        int origin;
-        int result;
-      } job{this, origin, -1};
-      auto run = [](void* arg, std::size_t budget) {
-        auto* j = static_cast<Job*>(arg);
-        j->result = j->self->SearchWithin(j->origin, budget);
-      };
-      if (RunOnLargeStack(input_.size(), run, &job) && !state_.Aborted()) return job.result;
+      if (state_.Stopped() == MatchState::Stop::kNone) return r;
+      if (state_.Stopped() == MatchState::Stop::kStack) {
+        struct Job {
+          MatcherT* self;
+          int origin;
+          int result;
+        } job{this, origin, -1};
+        auto run = [](void* arg, std::size_t budget) {
+          auto* j = static_cast<Job*>(arg);
+          j->result = j->self->SearchWithin(j->origin, budget);
+        };
+        if (RunOnLargeStack(size, run, &job) && state_.Stopped() == MatchState::Stop::kNone) return job.result;
+      }
     }
-    ReportSearchTooDeep(input_.size());
+    if (state_.Stopped() == MatchState::Stop::kBudget) {
+      ReportStepBudgetSpent(state_.StepsTaken(), size);
+    } else {
+      ReportSearchTooDeep(size);
+    }
     state_.ClearGroups();
     return -1;
   }
 
-  int SearchWithin(int origin, std::size_t budget) {
-    state_.ArmStackGuard(StackLimitBelowCaller(budget));
+  int SearchWithin(int origin, std::size_t stack_budget) {
+    state_.Arm(StackLimitBelowCaller(stack_budget), StepBudgetFor(subject_->size()));
     state_.ClearGroups();
-    state_.memo.Reset(input_.size());
+    state_.memo.Reset(subject_->size());
     state_.search_origin = origin;
-    return NodeT<F>::Step(pattern_->Head(), input_, *this, origin);
+    return NodeT<F>::Step(pattern_->Head(), *subject_, *this, origin);
   }
 
   const PatternT<F>* pattern_;
   String input_;
+  const String* subject_ = &input_;  // what is searched: input_, or a one-shot caller's text
   MatchState state_;
   bool found_ = false;
   bool exhausted_ = false;

@@ -12,32 +12,33 @@ struct ParseCursor {
   using Char = typename F::Char;
   using String = typename F::String;
 
-  String source;       // during an inlined named pattern: the named text
+  const String* text = nullptr;  // the pattern; during an inlined named pattern, the named text
   int position = 0;    // next unread character
   bool error = false;  // set by Report; parsing then unwinds
   unsigned int flags = 0;
 
-  int Length() const { return static_cast<int>(source.size()); }
+  const String& Source() const { return *text; }
+  int Length() const { return static_cast<int>(text->size()); }
   bool AtEnd() const { return position >= Length(); }
   // The character `ahead` places after the next unread one; NUL past the end
   // (callers that care test the length first).
   Char Peek(int ahead = 0) const {
     const int at = position + ahead;
-    return at < Length() ? source[static_cast<std::size_t>(at)] : Char(0);
+    return at < Length() ? Source()[static_cast<std::size_t>(at)] : Char(0);
   }
   bool PeekIs(char c, int ahead = 0) const {
     return position + ahead < Length() && Peek(ahead) == static_cast<Char>(c);
   }
-  Char Next() { return source[static_cast<std::size_t>(position++)]; }
+  Char Next() { return Source()[static_cast<std::size_t>(position++)]; }
   void SkipToEnd() { position = Length(); }
   bool Has(unsigned int flag) const { return (flags & flag) != 0; }
 
   // Writes the pattern, a caret under the last character read and the
   // message, then marks the compile as failed.
   void Report() {
-    const std::string text = F::ReportText(source);
-    std::fprintf(stderr, "%s\n%*c^\n", text.c_str(), position - 1, ' ');
-    const bool after_meta = position >= 1 && position - 1 < Length() && IsMeta(source[static_cast<std::size_t>(position - 1)]);
+    const std::string shown = F::ReportText(Source());
+    std::fprintf(stderr, "%s\n%*c^\n", shown.c_str(), position - 1, ' ');
+    const bool after_meta = position >= 1 && position - 1 < Length() && IsMeta(Source()[static_cast<std::size_t>(position - 1)]);
     std::fputs(after_meta ? "Syntax Error near here. Possible unescaped meta character.\n"
                           : "Syntax Error near here. \n",
                stderr);

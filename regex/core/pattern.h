@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "regex/core/flags.h"
 #include "regex/core/matcher.h"
 #include "regex/core/node.h"
+#include "regex/core/node_arena.h"
 
 namespace fcfw::regex {
 
@@ -81,18 +83,28 @@ class PatternT : public PatternFlags {
   friend class CompilerT<F>;
   PatternT(const String& text, unsigned int flags) : source_(text), flags_(flags) {}
 
+  // Compiles source_ and creates the pattern's own matcher; false after a
+  // syntax error. The one-shot forms run it on a pattern on the stack.
+  bool Build();
+
   // Creates a node owned by this pattern.
   template <class Kind, class... Args>
   Kind* Make(Args&&... args) {
-    auto node = std::make_unique<Kind>(std::forward<Args>(args)...);
-    Kind* raw = node.get();
-    nodes_.push_back(std::move(node));
-    return raw;
+    Kind* node = nodes_.template Make<Kind>(std::forward<Args>(args)...);
+    if (std::is_same_v<Kind, typename F::ReferenceNode>) facts_.reads_groups = true;
+    node->made_before = last_made_;
+    last_made_ = node;
+    return node;
   }
 
-  std::vector<std::unique_ptr<Node>> nodes_;  // every node, deleted once
-  std::unique_ptr<Matcher> matcher_;          // destroyed before the nodes
+  // Room for the nodes of a typical short pattern inside the pattern itself.
+  static constexpr std::size_t kInlineNodeBytes = 2560;
+
+  NodeArena<kInlineNodeBytes> nodes_;  // every node, destroyed once
+  std::optional<Matcher> matcher_;     // destroyed before the nodes
   Node* head_ = nullptr;
+  Node* last_made_ = nullptr;  // newest node; the others through made_before
+  PatternFacts facts_;
   String source_;
   int group_count_ = 0;
   int noncapture_count_ = 0;

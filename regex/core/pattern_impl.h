@@ -43,11 +43,17 @@ template <class F>
 PatternT<F>::~PatternT() = default;
 
 template <class F>
+bool PatternT<F>::Build() {
+  if (!CompilerT<F>(*this).Run()) return false;
+  for (Node* n = last_made_; n != nullptr; n = n->made_before) n->Prepare(facts_);
+  matcher_.emplace(this, String());
+  return true;
+}
+
+template <class F>
 PatternT<F>* PatternT<F>::Compile(const String& text, unsigned int flags) {
   std::unique_ptr<PatternT> pattern(new PatternT(text, flags));
-  if (!CompilerT<F>(*pattern).Run()) return nullptr;
-  pattern->matcher_ = std::make_unique<Matcher>(pattern.get(), String());
-  return pattern.release();
+  return pattern->Build() ? pattern.release() : nullptr;
 }
 
 template <class F>
@@ -125,38 +131,41 @@ typename PatternT<F>::Texts PatternT<F>::Split(const String& text, bool keep_emp
   return pieces;
 }
 
+// The one-shot forms compile into a pattern on the stack: no heap allocation
+// for the pattern, its nodes (when they fit) or its matcher.
+
 template <class F>
 bool PatternT<F>::MatchWhole(const String& pattern_text, const String& text, unsigned int flags) {
-  std::unique_ptr<PatternT> pattern(Compile(pattern_text, flags));
-  return pattern && pattern->MatchWhole(text);
+  PatternT pattern(pattern_text, flags);
+  return pattern.Build() && pattern.matcher_->MatchWholeOf(text);
 }
 
 template <class F>
 typename PatternT<F>::Texts PatternT<F>::FindAll(const String& pattern_text, const String& text, unsigned int flags) {
-  std::unique_ptr<PatternT> pattern(Compile(pattern_text, flags));
-  return pattern ? pattern->FindAll(text) : Texts();
+  PatternT pattern(pattern_text, flags);
+  return pattern.Build() ? pattern.FindAll(text) : Texts();
 }
 
 template <class F>
 typename PatternT<F>::String PatternT<F>::Replace(const String& pattern_text, const String& text,
                                                   const String& tmpl, unsigned int flags) {
-  std::unique_ptr<PatternT> pattern(Compile(pattern_text, flags));
-  return pattern ? pattern->Replace(text, tmpl) : String();
+  PatternT pattern(pattern_text, flags);
+  return pattern.Build() ? pattern.Replace(text, tmpl) : String();
 }
 
 template <class F>
 typename PatternT<F>::Texts PatternT<F>::Split(const String& pattern_text, const String& text, bool keep_empty,
                                                unsigned int limit, unsigned int flags) {
-  std::unique_ptr<PatternT> pattern(Compile(pattern_text, flags));
-  return pattern ? pattern->Split(text, keep_empty, limit) : Texts();
+  PatternT pattern(pattern_text, flags);
+  return pattern.Build() ? pattern.Split(text, keep_empty, limit) : Texts();
 }
 
 template <class F>
 std::pair<typename PatternT<F>::String, int> PatternT<F>::FindNth(const String& pattern_text, const String& text,
                                                                   int n, unsigned int flags) {
-  std::unique_ptr<PatternT> pattern(Compile(pattern_text, flags));
-  if (!pattern) return {String(), -1};
-  Matcher& m = *pattern->matcher_;
+  PatternT pattern(pattern_text, flags);
+  if (!pattern.Build()) return {String(), -1};
+  Matcher& m = *pattern.matcher_;
   m.SetInput(text);
   int i = -1;
   while (i < n && m.FindNext()) ++i;

@@ -29,6 +29,17 @@ void Spit(const std::string& path, const std::string& text) {
     out << text;
 }
 
+// The report path of an fcfw command line ("/d PATH" or "-d PATH"), or "".
+std::string ReportArgument(const std::vector<std::string>& command) {
+    for (std::size_t i = 1; i + 1 < command.size(); ++i)
+        if (command[i] == "/d" || command[i] == "-d") return command[i + 1];
+    return std::string();
+}
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 std::string TempFolder() {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fcfw-simhost.XXXXXX";
@@ -134,7 +145,26 @@ CommandResult SimHost::Run(const std::vector<std::string>& command, int timeout_
     r.out = Slurp(top_ + "/run.out");
     r.err = Slurp(top_ + "/run.err");
     if (r.err.compare(0, 10, "run-host: ") == 0) ADD_FAILURE() << "SimHost: " << r.err;
+    KeepReport(command, r);
     return r;
+}
+
+// A report the program says it wrote in full (discovery status 3, the log's
+// last word "done.") is copied for the schema check that runs after the
+// end-to-end tests; reports broken on purpose end otherwise and are left out.
+void SimHost::KeepReport(const std::vector<std::string>& command, const CommandResult& r) const {
+    const char* folder = std::getenv("FCFW_TEST_REPORTS");
+    const std::string report = ReportArgument(command);
+    if (!folder || !*folder || report.empty() || r.status != 3 || !EndsWith(Log(), "done.\n")) return;
+    struct stat st;
+    if (stat(HostPath(report).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    static int kept = 0;
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "report";
+    for (char& c : name)
+        if (c == '/' || c == ' ') c = '_';
+    Spit(std::string(folder) + "/" + name + "." + std::to_string(getpid()) + "." + std::to_string(++kept) + ".xml",
+         ReadFile(report));
 }
 
 std::string SimHost::HostPath(const std::string& path) const {

@@ -74,6 +74,7 @@ public:
 private:
     explicit SimHost(std::string text);
     std::string HostPath(const std::string& path) const;
+    void KeepReport(const std::vector<std::string>& command, const CommandResult& r) const;
 
     std::string text_;
     std::string top_;   // temporary folder holding the host text and the host folder
