@@ -13,7 +13,8 @@
 namespace fcfw::fuzz {
 
 // Bounds on the work per input: every search may spend the engine's whole
-// step budget, and the whole-text operations search once per match.
+// step budget (lowered in the fuzz preset), and the whole-text operations
+// search once per match.
 constexpr int kMaxSearches = 32;
 constexpr int kMaxScannedSize = 64;
 
