@@ -1,5 +1,6 @@
 // The one main flow of a run and the install decision it rests on.
 #include "component/base_component.h"
+#include "component/flash_lock.h"
 
 int CBaseCmp::Run() {
     log << "---------------------------------------------------\n" << "Loading references...";
@@ -26,6 +27,11 @@ int CBaseCmp::Run() {
         log << "ERROR! : No supported hardware was found.\n";
         return 3;
     }
+    // Two install runs on one host must not flash at once: the later one
+    // waits here until the earlier one's flash step has ended.
+    const FlashLock lock(kFlashLockPath, [this] {
+        log << "NOTICE : Another flash is running; waiting for it to finish.\n";
+    });
     log << "Performing flash -- DO NOT INTERRUPT!\n";
     const int result = Flash();
     log << "Flash complete [" << result << "]\n";

@@ -11,7 +11,12 @@ namespace fcfw::regex {
 
 // A fixed allowance plus an amount per input character, so that long inputs
 // that need many steps per character for honest reasons still get through.
-constexpr std::uint64_t kBaseStepBudget = 10'000'000;
+// Fuzz builds lower the allowance (FCFW_REGEX_BASE_STEP_BUDGET), so that an
+// input that spends it costs milliseconds rather than seconds.
+#ifndef FCFW_REGEX_BASE_STEP_BUDGET
+#define FCFW_REGEX_BASE_STEP_BUDGET 10'000'000
+#endif
+constexpr std::uint64_t kBaseStepBudget = FCFW_REGEX_BASE_STEP_BUDGET;
 constexpr std::uint64_t kStepBudgetPerChar = 1'000;
 
 constexpr std::uint64_t StepBudgetFor(std::size_t length) {
