@@ -15,7 +15,7 @@
 #include <string>
 
 #include "sim/host/engine_record.h"
-#include "sim/host/host_spec.h"
+#include "sim/host/host_description.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     std::ifstream in(exe.substr(0, slash + 1) + "." + name + ".sim");
     std::stringstream text;
     text << in.rdbuf();
-    fcfw::sim::HostSpec config;
+    fcfw::sim::HostDescription config;
     std::string error;
     if (!in || !fcfw::sim::ParseHost(text.str(), config, error) || config.engines.empty()) {
         std::fprintf(stderr, "%s (stand-in): no usable configuration beside %s %s\n", name.c_str(),

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "sim/host/host_spec.h"
+#include "sim/host/host_description.h"
 
 namespace fcfw::sim {
 

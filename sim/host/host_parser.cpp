@@ -5,18 +5,18 @@
 #include <cstring>
 #include <sstream>
 
-#include "sim/host/host_spec.h"
+#include "sim/host/host_description.h"
 #include "sim/host/record_fields.h"
 
 namespace fcfw::sim {
 
-const AdapterSpec* HostSpec::FindAdapter(const std::string& id) const {
+const AdapterSpec* HostDescription::FindAdapter(const std::string& id) const {
     for (const AdapterSpec& a : adapters)
         if (a.id == id) return &a;
     return nullptr;
 }
 
-const LibrarySpec* HostSpec::FindLibrary(const std::string& path) const {
+const LibrarySpec* HostDescription::FindLibrary(const std::string& path) const {
     for (const LibrarySpec& l : libraries)
         if (l.path == path) return &l;
     return nullptr;
@@ -113,7 +113,7 @@ struct Line {
 
 class Parser {
 public:
-    Parser(const std::string& text, HostSpec& host) : host_(host) {
+    Parser(const std::string& text, HostDescription& host) : host_(host) {
         std::string line;
         std::istringstream in(text);
         while (std::getline(in, line)) lines_.push_back(line);
@@ -446,7 +446,7 @@ private:
         return true;
     }
 
-    HostSpec& host_;
+    HostDescription& host_;
     std::vector<std::string> lines_;
     size_t next_ = 0;
     int adapter_ = -1, port_ = -1, library_ = -1, engine_ = -1, kit_ = -1;
@@ -456,8 +456,8 @@ private:
 
 }  // namespace
 
-bool ParseHost(const std::string& text, HostSpec& host, std::string& error) {
-    host = HostSpec();
+bool ParseHost(const std::string& text, HostDescription& host, std::string& error) {
+    host = HostDescription();
     return Parser(text, host).Run(error);
 }
 

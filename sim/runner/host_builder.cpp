@@ -64,7 +64,7 @@ std::string StandinLibraryFile(const LibrarySpec& library) {
     return library.lacks.empty() ? "libfcfw-sim-hba.so" : "libfcfw-sim-hba-lacks-" + library.lacks + ".so";
 }
 
-bool BuildHost(const std::string& host_text, const HostSpec& host, const std::string& tools,
+bool BuildHost(const std::string& host_text, const HostDescription& host, const std::string& tools,
                const HostPlan& plan, std::string& why) {
     if (!MakeDirs(plan.package, why) || !MakeDirs(plan.root + "/var/vbx", why) ||
         !MakeDirs(plan.root + "/sys/devices", why) || !MakeDirs(plan.root + "/sys/bus/pci/devices", why) ||

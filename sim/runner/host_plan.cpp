@@ -20,7 +20,7 @@ bool Under(const std::string& path, const std::string& dir) {
 
 }  // namespace
 
-HostPlan PlanHost(const HostSpec& host, const std::string& work) {
+HostPlan PlanHost(const HostDescription& host, const std::string& work) {
     HostPlan plan;
     plan.work = work;
     plan.root = work + "/root";

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "sim/host/host_spec.h"
+#include "sim/host/host_description.h"
 
 namespace fcfw::sim {
 
@@ -22,11 +22,11 @@ struct HostPlan {
     bool var_vbx_read_only = false;
 };
 
-HostPlan PlanHost(const HostSpec& host, const std::string& work);
+HostPlan PlanHost(const HostDescription& host, const std::string& work);
 
 // Writes the host's folder: files, stand-in libraries with their fixtures,
 // sysfs tree, engines, kit. tools is the folder of the built stand-ins.
-bool BuildHost(const std::string& host_text, const HostSpec& host, const std::string& tools,
+bool BuildHost(const std::string& host_text, const HostDescription& host, const std::string& tools,
                const HostPlan& plan, std::string& why);
 
 // The stand-in library file for a library description.

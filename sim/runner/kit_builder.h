@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "sim/host/host_spec.h"
+#include "sim/host/host_description.h"
 #include "sim/runner/host_plan.h"
 
 namespace fcfw::sim {

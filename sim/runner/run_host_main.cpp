@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/host/host_spec.h"
+#include "sim/host/host_description.h"
 #include "sim/runner/file_util.h"
 #include "sim/runner/host_namespace.h"
 #include "sim/runner/host_plan.h"
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     std::string text, why;
     std::string host_file = HostFile(host_arg);
     if (!ReadFile(host_file, text)) return Error("cannot read host " + host_file);
-    HostSpec host;
+    HostDescription host;
     if (!ParseHost(text, host, why)) return Error(host_file + ": " + why);
 
     if (work.empty()) {

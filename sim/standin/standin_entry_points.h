@@ -4,7 +4,7 @@
 #include <string>
 
 #include "hba/fchba_types.h"
-#include "sim/host/host_spec.h"
+#include "sim/host/host_description.h"
 
 namespace fcfw::sim {
 

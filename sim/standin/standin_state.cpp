@@ -56,7 +56,7 @@ StandinState::StandinState() : self_(SelfPath()) {
     std::string error;
     if (!ParseHost(text.str(), host_, error)) {
         Trace("fixture-error " + error);
-        host_ = HostSpec();
+        host_ = HostDescription();
         return;
     }
     library_ = host_.FindLibrary(host_.fixture_for);

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "sim/host/host_spec.h"
+#include "sim/host/host_description.h"
 
 namespace fcfw::sim {
 
@@ -38,7 +38,7 @@ public:
 
 private:
     std::string self_;
-    HostSpec host_;
+    HostDescription host_;
     const LibrarySpec* library_ = nullptr;
     std::vector<const AdapterSpec*> adapters_;
     std::map<std::string, std::map<uint32_t, int>> open_;  // family -> handle -> opens

@@ -4,15 +4,15 @@
 
 #include <cstring>
 
-#include "sim/host/host_spec.h"
+#include "sim/host/host_description.h"
 
 namespace {
 
-using fcfw::sim::HostSpec;
+using fcfw::sim::HostDescription;
 using fcfw::sim::ParseHost;
 
 TEST(HostParser, ReadsBlocksValuesAndHereDocuments) {
-    HostSpec host;
+    HostDescription host;
     std::string error;
     ASSERT_TRUE(ParseHost(R"(# comment
 hba.conf <<END
@@ -69,7 +69,7 @@ TEST(HostParser, ReportsTheLineOfAnError) {
         {"port\n", "line 1: unknown directive port"},
     };
     for (const Case& c : cases) {
-        HostSpec host;
+        HostDescription host;
         std::string error;
         EXPECT_FALSE(ParseHost(c.text, host, error)) << c.text;
         EXPECT_EQ(error.compare(0, std::strlen(c.error), c.error), 0) << c.text << " gave: " << error;

@@ -81,7 +81,7 @@ struct KitSpec {
     int exit_force = 0;
 };
 
-struct HostSpec {
+struct HostDescription {
     std::string name;
     std::vector<AdapterSpec> adapters;
     std::vector<LibrarySpec> libraries;
@@ -102,7 +102,7 @@ struct HostSpec {
 
 // Parses a host description. On error returns false and sets error to
 // "line N: what is wrong".
-bool ParseHost(const std::string& text, HostSpec& host, std::string& error);
+bool ParseHost(const std::string& text, HostDescription& host, std::string& error);
 
 // Value syntax shared with the engine configuration: a value in double quotes
 // takes C escapes (\t \r \n \\ \" \xHH); otherwise it is the text as written.
