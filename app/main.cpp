@@ -11,11 +11,11 @@ int RunComponent(int argc, char** argv) {
     // Building the component creates the log directory and file first.
     SelectedComponent component;
     switch (component.ParseCommandLine(argc, argv)) {
-        case 0:
+        case fcfw::kParseFailed:
             std::cout << "ERROR! : Failed to parse command line" << std::endl;
-            return 7;
-        case 2:
-            return 3;
+            return fcfw::kExitFailed;
+        case fcfw::kParseUsage:
+            return fcfw::kExitNothingDone;
         default:
             return component.Run();
     }

@@ -9,6 +9,7 @@
 #include "component/component_log.h"
 #include "component/discovery_info.h"
 #include "component/reference_data.h"
+#include "component/run_codes.h"
 #include "hba/adapter_inventory.h"
 
 class CBaseCmp {
@@ -27,16 +28,15 @@ public:
     virtual bool WriteDiscoveryXml();
     virtual int FindReferenceDevice(const std::wstring& device_id);
 
-    // 0: parse failure (usage printed), 1: run, 2: usage asked for (printed).
-    int ParseCommandLine(int argc, char** argv);
+    fcfw::ParseResult ParseCommandLine(int argc, char** argv);
     void PrintUsage();
 
     // The whole run; the result becomes the process exit status.
     int Run();
 
     bool HasSupportedDevices() const { return !info.devices.empty(); }
-    // 1 upgrade, 4 downgrade, 2 rewrite, 0 none of them.
-    int GetRequiredAction() const;
+    // Upgrade before downgrade before rewrite; none when no item needs one.
+    fcfw::RequiredAction GetRequiredAction() const;
 
     // Version helpers shared by the vendor components.
     static int CompareVersions(std::wstring reference, std::wstring active);

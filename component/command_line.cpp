@@ -26,7 +26,7 @@ void CBaseCmp::PrintUsage() {
     }
 }
 
-int CBaseCmp::ParseCommandLine(int argc, char** argv) {
+fcfw::ParseResult CBaseCmp::ParseCommandLine(int argc, char** argv) {
     // Word 0 is the program's own name.
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
@@ -37,11 +37,11 @@ int CBaseCmp::ParseCommandLine(int argc, char** argv) {
             force = true;
         } else if (IsOption(word, 'h')) {
             PrintUsage();
-            return 2;
+            return fcfw::kParseUsage;
         } else if (IsOption(word, 'd')) {
             if (i + 1 >= argc) {
                 PrintUsage();
-                return 0;
+                return fcfw::kParseFailed;
             }
             self_discovery = true;
             // The path word is not skipped: it is looked at again as an
@@ -49,5 +49,5 @@ int CBaseCmp::ParseCommandLine(int argc, char** argv) {
             discovery_path = argv[i + 1];
         }
     }
-    return 1;
+    return fcfw::kParseRun;
 }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "component/host_paths.h"
+
 namespace {
 
 // The shell commands' results are not examined: when the directory or file
@@ -15,9 +17,9 @@ void RunQuietly(const char* command) {
 
 }  // namespace
 
-ComponentLog::ComponentLog() : path_("/var/vbx/Component.log") {
-    RunQuietly("mkdir -p /var/vbx");
-    RunQuietly("touch /var/vbx/Component.log");
+ComponentLog::ComponentLog() : path_(fcfw::paths::kLog) {
+    RunQuietly((std::string("mkdir -p ") + fcfw::paths::kLogDirectory).c_str());
+    RunQuietly((std::string("touch ") + fcfw::paths::kLog).c_str());
 }
 
 ComponentLog& ComponentLog::operator<<(const std::string& text) {

@@ -1,13 +1,13 @@
-// The component's progress log: every piece of text is appended to
-// /var/vbx/Component.log (opened and closed per piece) and echoed to the
-// console unless the run is quiet.
+// The component's progress log: every piece of text is appended to the log
+// file (opened and closed per piece) and echoed to the console unless the run
+// is quiet.
 #pragma once
 
 #include <string>
 
 class ComponentLog {
 public:
-    ComponentLog();  // runs "mkdir -p /var/vbx" and "touch /var/vbx/Component.log"
+    ComponentLog();  // makes the log directory and file with "mkdir -p" and "touch"
 
     ComponentLog& operator<<(const std::string& text);
     ComponentLog& operator<<(const char* text);

@@ -7,8 +7,6 @@
 #include <functional>
 #include <string>
 
-inline const char kFlashLockPath[] = "/var/vbx/.fcfw-flash.lock";
-
 class FlashLock {
 public:
     // Blocks until the lock is free. `before_waiting` runs once, only when the

@@ -5,9 +5,12 @@
 #include <cstdlib>
 
 #include "component/component_log.h"
+#include "component/host_paths.h"
 
-const char kFlashLogRedirections[] =
-    "1>> /var/vbx/Component.log 2>> /var/vbx/Component.log 3>> /var/vbx/Component.log";
+std::string FlashLogRedirections() {
+    const std::string log = fcfw::paths::kLog;
+    return "1>> " + log + " 2>> " + log + " 3>> " + log;
+}
 
 namespace {
 

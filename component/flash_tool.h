@@ -7,7 +7,7 @@ class ComponentLog;
 
 // Appended to a flash command so that the tool's standard output, standard
 // error and descriptor 3 go to the end of the component log.
-extern const char kFlashLogRedirections[];
+std::string FlashLogRedirections();
 
 // The exit code a flash tool's run is judged by, from the status system()
 // returned: the tool's own exit code; 128 + the signal number when it was

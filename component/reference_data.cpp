@@ -4,12 +4,11 @@
 
 #include <cstring>
 
+#include "component/host_paths.h"
 #include "component/text_convert.h"
 #include "component/xml_owners.h"
 
 namespace {
-
-const char kReferenceFile[] = "reference.xml";
 
 bool IsElement(const xmlNode* node, const char* name) {
     return node->type == XML_ELEMENT_NODE &&
@@ -34,7 +33,7 @@ XmlDocOwner ParseReferenceFile() {
         return nullptr;
     }
     ctxt->sax->entityDecl = RefuseEntityDeclaration;
-    XmlDocOwner doc(xmlCtxtReadFile(ctxt.get(), kReferenceFile, nullptr, XML_PARSE_NONET));
+    XmlDocOwner doc(xmlCtxtReadFile(ctxt.get(), fcfw::paths::kReferenceFile, nullptr, XML_PARSE_NONET));
     if (doc && !ctxt->wellFormed) {
         doc.reset();
     }
@@ -78,7 +77,7 @@ bool ReferenceData::LoadReferences() {
     struct stat status;
     // Only a regular file is read: a directory or a pipe of that name fails
     // at once instead of blocking or half-parsing.
-    if (stat(kReferenceFile, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (stat(fcfw::paths::kReferenceFile, &status) != 0 || !S_ISREG(status.st_mode)) {
         return false;
     }
     xmlInitParser();

@@ -1,35 +1,36 @@
 // The one main flow of a run and the install decision it rests on.
 #include "component/base_component.h"
 #include "component/flash_lock.h"
+#include "component/host_paths.h"
 
 int CBaseCmp::Run() {
     log << "---------------------------------------------------\n" << "Loading references...";
     if (!references.LoadReferences()) {
         log << "FAILED!\n";
-        return 7;
+        return fcfw::kExitFailed;
     }
     log << "done.\n" << "Performing discovery...\n";
     if (!Discover()) {
-        return 7;
+        return fcfw::kExitFailed;
     }
     if (self_discovery) {
         log << "Generating self-discovery XML...";
         log << (WriteDiscoveryXml() ? "done.\n" : "FAILED!\n");
-        return 3;
+        return fcfw::kExitNothingDone;
     }
     // The upgrade check comes before the hardware check: without force an
     // empty device list ends in the notice, with force in the error.
-    if (GetRequiredAction() != 1 && !force) {
+    if (GetRequiredAction() != fcfw::kActionUpgrade && !force) {
         log << "NOTICE : No operation was done.\n";
-        return 3;
+        return fcfw::kExitNothingDone;
     }
     if (!HasSupportedDevices()) {
         log << "ERROR! : No supported hardware was found.\n";
-        return 3;
+        return fcfw::kExitNothingDone;
     }
     // Two install runs on one host must not flash at once: the later one
     // waits here until the earlier one's flash step has ended.
-    const FlashLock lock(kFlashLockPath, [this] {
+    const FlashLock lock(fcfw::paths::kFlashLock, [this] {
         log << "NOTICE : Another flash is running; waiting for it to finish.\n";
     });
     log << "Performing flash -- DO NOT INTERRUPT!\n";
@@ -38,7 +39,7 @@ int CBaseCmp::Run() {
     return result;
 }
 
-int CBaseCmp::GetRequiredAction() const {
+fcfw::RequiredAction CBaseCmp::GetRequiredAction() const {
     bool upgrade = false;
     bool downgrade = false;
     bool rewrite = false;
@@ -49,8 +50,8 @@ int CBaseCmp::GetRequiredAction() const {
             rewrite = rewrite || item.action == L"rewrite";
         }
     }
-    if (upgrade) return 1;
-    if (downgrade) return 4;
-    if (rewrite) return 2;
-    return 0;
+    if (upgrade) return fcfw::kActionUpgrade;
+    if (downgrade) return fcfw::kActionDowngrade;
+    if (rewrite) return fcfw::kActionRewrite;
+    return fcfw::kActionNone;
 }

@@ -95,11 +95,12 @@ private:
 enum WalkStep { kNextAdapter, kMatched, kFailed };
 
 WalkStep ExamineAdapter(const VbxfcEntryPoints& ep, int index, const uint8_t (&wwn)[8],
-                        char* name, VendorIdentity* identity, char* text, int* result) {
+                        char* name, VendorIdentity* identity, char* text,
+                        fcfw::hba::VendorIdentityResult* result) {
     std::memset(name, 0, kVendorTextSize);
     if (ep.GetAdapterName(index, name) != 0) {
         SetText(text, "fail to get adapter number");
-        *result = -5;
+        *result = fcfw::hba::kIdentityNameFailed;
         return kFailed;
     }
     // The library's own name may fill the whole buffer; hand it back terminated.
@@ -107,7 +108,7 @@ WalkStep ExamineAdapter(const VbxfcEntryPoints& ep, int index, const uint8_t (&w
     uint32_t handle = ep.OpenAdapter(name);
     if (handle == 0) {
         SetText(text, "fail to open adapter");
-        *result = -4;
+        *result = fcfw::hba::kIdentityOpenFailed;
         return kFailed;
     }
     OpenVendorAdapter open(ep.CloseAdapter, handle);
@@ -117,12 +118,12 @@ WalkStep ExamineAdapter(const VbxfcEntryPoints& ep, int index, const uint8_t (&w
         std::snprintf(text, kVendorTextSize,
                       "fail to read adapter attribs, adapterHandle 0x%x, retStatus 0x%x", handle,
                       static_cast<unsigned>(status));
-        *result = -3;
+        *result = fcfw::hba::kIdentityReadFailed;
         return kFailed;
     }
     if (!SameWwn(record.standard.NodeWWN, wwn)) return kNextAdapter;
     TakeIdentity(record, identity);
-    *result = 0;
+    *result = fcfw::hba::kIdentityOk;
     return kMatched;
 }
 
@@ -151,7 +152,7 @@ bool SelectVendorLibrary(const char* adapter_name, const char* library_path, voi
     return true;
 }
 
-int ReadVendorIdentity(const uint8_t (&node_wwn)[8], VendorIdentity* identity, char* text,
+fcfw::hba::VendorIdentityResult ReadVendorIdentity(const uint8_t (&node_wwn)[8], VendorIdentity* identity, char* text,
                        HbaHandle combined_handle) {
     uint32_t own = combined_handle & 0xFFFFu;
     AdapterAttributes2 record{};
@@ -160,17 +161,17 @@ int ReadVendorIdentity(const uint8_t (&node_wwn)[8], VendorIdentity* identity, c
         std::snprintf(text, kVendorTextSize,
                       "fail to read adapter attribs: handle used is 0x%x: retStatus is 0x%x", own,
                       static_cast<unsigned>(status));
-        return -3;
+        return fcfw::hba::kIdentityReadFailed;
     }
     if (SameWwn(record.standard.NodeWWN, node_wwn)) {
         TakeIdentity(record, identity);
         std::snprintf(text, kVendorTextSize, "read adapter attribs Success! handle used is 0x%x",
                       own);
     }
-    return 0;
+    return fcfw::hba::kIdentityOk;
 }
 
-int FindVendorIdentity(const uint8_t (&node_wwn)[8], char* name, VendorIdentity* identity,
+fcfw::hba::VendorIdentityResult FindVendorIdentity(const uint8_t (&node_wwn)[8], char* name, VendorIdentity* identity,
                        char* text) {
     SetText(text, "pass");
     const VendorRow& vendor = VendorRowFor(name);
@@ -180,25 +181,25 @@ int FindVendorIdentity(const uint8_t (&node_wwn)[8], char* name, VendorIdentity*
     }
     if (!handle) {
         SetText(text, vendor.load_failure);
-        return -1;
+        return fcfw::hba::kIdentityLoadFailed;
     }
     LoadedLibrary library(handle);
     VbxfcEntryPoints ep{};
     if (const char* missing = ResolveEntryPoints(library, &ep)) {
         std::snprintf(text, kVendorTextSize, "unable to dlsym for %s", missing);
-        return -2;
+        return fcfw::hba::kIdentityEntryPointMissing;
     }
     if (ep.LoadLibrary() != 0) {
         SetText(text, "fail to load library");
-        return -7;
+        return fcfw::hba::kIdentityStartFailed;
     }
     VendorSession session(ep.FreeLibrary);
     int count = ep.GetNumberOfAdapters();
     for (int i = 0; i < count; ++i) {
-        int result = 0;
+        fcfw::hba::VendorIdentityResult result = fcfw::hba::kIdentityOk;
         WalkStep step = ExamineAdapter(ep, i, node_wwn, name, identity, text, &result);
         if (step != kNextAdapter) return result;
     }
     SetText(text, "could not find WWNN match");
-    return -6;
+    return fcfw::hba::kIdentityNoMatch;
 }

@@ -10,6 +10,23 @@
 
 constexpr int kVendorTextSize = 256;
 
+namespace fcfw::hba {
+
+// The results of the vendor identity lookups, with the values the status
+// texts go with.
+enum VendorIdentityResult : int {
+    kIdentityOk = 0,
+    kIdentityLoadFailed = -1,        // no load path of the vendor's library loaded
+    kIdentityEntryPointMissing = -2,  // a VBXFC_ entry point was not found
+    kIdentityReadFailed = -3,        // VBXFC_GetAdapterAttributes2 failed
+    kIdentityOpenFailed = -4,        // VBXFC_OpenAdapter gave no handle
+    kIdentityNameFailed = -5,        // VBXFC_GetAdapterName failed
+    kIdentityNoMatch = -6,           // no adapter of the library has the node WWN
+    kIdentityStartFailed = -7,       // VBXFC_LoadLibrary failed
+};
+
+}  // namespace fcfw::hba
+
 struct VendorIdentity {
     uint32_t SubsystemIds;  // subsystem vendor ID low 16 bits, subsystem device ID high 16 bits
     uint8_t PciBus;
@@ -34,12 +51,12 @@ bool SelectVendorLibrary(const char* adapter_name, const char* library_path, voi
 
 // Reads the record for combined_handle through the function the last
 // selection resolved; takes the identity when the record's node WWN matches.
-// 0 or -3.
-int ReadVendorIdentity(const uint8_t (&node_wwn)[8], VendorIdentity* identity, char* text,
+// kIdentityOk or kIdentityReadFailed.
+fcfw::hba::VendorIdentityResult ReadVendorIdentity(const uint8_t (&node_wwn)[8], VendorIdentity* identity, char* text,
                        HbaHandle combined_handle);
 
 // Loads the vendor's library directly and walks its adapters for the node
 // WWN. name is a 256-character buffer holding the adapter name; the walk
-// overwrites it. 0, or -1 to -7. Leaves nothing loaded.
-int FindVendorIdentity(const uint8_t (&node_wwn)[8], char* name, VendorIdentity* identity,
+// overwrites it. kIdentityOk or a failure. Leaves nothing loaded.
+fcfw::hba::VendorIdentityResult FindVendorIdentity(const uint8_t (&node_wwn)[8], char* name, VendorIdentity* identity,
                        char* text);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "component/base_component.h"
+#include "component/host_paths.h"
 
 namespace component_test {
 
@@ -24,7 +25,7 @@ bool Exists(const std::string& path);
 // exactly that place; on a real machine /var/vbx is a plain directory.
 bool VarVbxIsPrivate();
 
-inline const char kLogPath[] = "/var/vbx/Component.log";
+inline constexpr const char* kLogPath = fcfw::paths::kLog;
 
 // The separator line every run starts with.
 inline const std::string kSeparator = std::string(51, '-') + "\n";

@@ -35,7 +35,7 @@ int CComponent::Flash() {
     // "/s" is not passed on: the tool has no silent option.
     std::string command = "./bcu boot --update bfa_boot_fw -a";
     if (force) command += " force";
-    const std::string full = command + " " + kFlashLogRedirections;
+    const std::string full = command + " " + FlashLogRedirections();
     return MapExitCode(RunFlashEngine(log, command, full, "./bcu"));
 }
 

@@ -16,7 +16,7 @@ public:
     int Flash() override;
 
     // The component's result for the tool's exit code.
-    static int MapExitCode(int exit_code) { return exit_code == 0 ? 1 : 7; }
+    static int MapExitCode(int exit_code) { return exit_code == 0 ? fcfw::kExitFlashed : fcfw::kExitFailed; }
 };
 
 }  // namespace BrocadeComp

@@ -106,16 +106,16 @@ std::wstring CComponent::NormalizeVersion(std::wstring version) {
 }
 
 int CComponent::MapExitCode(int exit_code) {
-    if (exit_code == 0) return 1;
-    if (exit_code == 1) return 3;
-    if (exit_code >= 2 && exit_code <= 6) return 7;
+    if (exit_code == 0) return fcfw::kExitFlashed;
+    if (exit_code == 1) return fcfw::kExitNothingDone;
+    if (exit_code >= 2 && exit_code <= 6) return fcfw::kExitFailed;
     return exit_code;
 }
 
 int CComponent::Flash() {
     // "/s" is not passed on: the script has no silent option.
     const std::string command =
-        std::string(kScript) + " " + (force ? " /f " : " /update ") + kFlashLogRedirections;
+        std::string(kScript) + " " + (force ? " /f " : " /update ") + FlashLogRedirections();
     return MapExitCode(RunFlashEngine(log, command, command, std::string()));
 }
 

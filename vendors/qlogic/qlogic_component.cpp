@@ -44,11 +44,11 @@ void CComponent::EvaluateFirmware() {
 }
 
 int CComponent::MapExitCode(int exit_code) {
-    if (exit_code == 0) return 1;
-    if (exit_code == 1) return 3;
-    // Bit n set: exit code n is a failure the component reports as 7.
+    if (exit_code == 0) return fcfw::kExitFlashed;
+    if (exit_code == 1) return fcfw::kExitNothingDone;
+    // Bit n set: exit code n is a failure the component reports as such.
     constexpr unsigned kFailureCodes = 0x347FC;
-    if (exit_code >= 2 && exit_code <= 17 && ((kFailureCodes >> exit_code) & 1U) != 0) return 7;
+    if (exit_code >= 2 && exit_code <= 17 && ((kFailureCodes >> exit_code) & 1U) != 0) return fcfw::kExitFailed;
     return exit_code;
 }
 
@@ -56,7 +56,7 @@ int CComponent::Flash() {
     std::string command = "./qvqlafwupdate";
     if (silent) command += " /s";
     if (force) command += " /f";
-    const std::string full = command + " " + kFlashLogRedirections;
+    const std::string full = command + " " + FlashLogRedirections();
     return MapExitCode(RunFlashEngine(log, command, full, "./qvqlafwupdate"));
 }
 
