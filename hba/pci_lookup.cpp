@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "hba/adapter_inventory.h"
-#include "hba/command_stream.h"
+#include "shell/command_stream.h"
 
 namespace {
 

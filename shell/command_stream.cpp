@@ -1,4 +1,4 @@
-#include "hba/command_stream.h"
+#include "shell/command_stream.h"
 
 #include <sys/types.h>
 
