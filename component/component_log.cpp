@@ -1,25 +1,22 @@
 #include "component/component_log.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 
 #include "component/host_paths.h"
+#include "shell/runner.h"
 
 namespace {
 
 // The shell commands' results are not examined: when the directory or file
 // cannot be made, every append reports it instead.
-void RunQuietly(const char* command) {
-    int status = std::system(command);
-    (void)status;
-}
+void RunQuietly(const std::string& command) { (void)fcfw::shell::Run(command); }
 
 }  // namespace
 
 ComponentLog::ComponentLog() : path_(fcfw::paths::kLog) {
-    RunQuietly((std::string("mkdir -p ") + fcfw::paths::kLogDirectory).c_str());
-    RunQuietly((std::string("touch ") + fcfw::paths::kLog).c_str());
+    RunQuietly(std::string("mkdir -p ") + fcfw::paths::kLogDirectory);
+    RunQuietly(std::string("touch ") + fcfw::paths::kLog);
 }
 
 ComponentLog& ComponentLog::operator<<(const std::string& text) {

@@ -2,25 +2,14 @@
 
 #include <sys/wait.h>
 
-#include <cstdlib>
-
 #include "component/component_log.h"
 #include "component/host_paths.h"
+#include "shell/runner.h"
 
 std::string FlashLogRedirections() {
     const std::string log = fcfw::paths::kLog;
     return "1>> " + log + " 2>> " + log + " 3>> " + log;
 }
-
-namespace {
-
-int SystemRunner(const char* command) { return std::system(command); }
-
-ShellRunner g_runner = SystemRunner;
-
-int RunShell(const std::string& command) { return g_runner(command.c_str()); }
-
-}  // namespace
 
 int ExitCodeFromStatus(int status) {
     if (status == -1) return 127;
@@ -28,21 +17,13 @@ int ExitCodeFromStatus(int status) {
     return WEXITSTATUS(status);
 }
 
-ShellRunner SetShellRunner(ShellRunner runner) {
-    const ShellRunner previous = g_runner;
-    g_runner = runner != nullptr ? runner : SystemRunner;
-    return previous;
-}
-
-void RunShellCommand(const std::string& command) { RunShell(command); }
-
 int RunFlashEngine(ComponentLog& log, const std::string& shown, const std::string& command,
                    const std::string& engine) {
     log << "Executing flash engine: " << shown << "\n";
     // Root runs the engine a moment later: nobody else may be able to replace
     // it in between, so it is made executable without group or world write.
-    if (!engine.empty()) RunShellCommand("chmod 755 " + engine);
-    const int exit_code = ExitCodeFromStatus(RunShell(command));
+    if (!engine.empty()) (void)fcfw::shell::Run("chmod 755 " + engine);
+    const int exit_code = ExitCodeFromStatus(fcfw::shell::Run(command));
     log << "Flash Engine exit code: " << exit_code << "\n";
     return exit_code;
 }

@@ -16,15 +16,6 @@ std::string FlashLogRedirections();
 // shell gives for a tool it cannot run.
 int ExitCodeFromStatus(int status);
 
-// Everything the components hand to the shell goes through one runner, which
-// tests replace to see the commands and choose the statuses. Returns the
-// runner that was in place.
-using ShellRunner = int (*)(const char* command);
-ShellRunner SetShellRunner(ShellRunner runner);
-
-// Runs a helper command (chmod, cp); its status is not examined.
-void RunShellCommand(const std::string& command);
-
 // The flash step shared by the components: logs "Executing flash engine: "
 // and `shown`, makes `engine` executable when it is not empty, runs `command`,
 // logs "Flash Engine exit code: " and returns that exit code.

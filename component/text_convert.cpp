@@ -1,9 +1,7 @@
 #include "component/text_convert.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 std::wstring WidenBytes(const char* begin, const char* end) {
@@ -37,27 +35,4 @@ std::wstring MultiByteToWide(const char* text) {
     // the buffer and ends at the first zero.
     (void)std::mbstowcs(buffer.data(), text, length);
     return std::wstring(buffer.data());
-}
-
-namespace {
-
-struct PipeCloser {
-    void operator()(FILE* pipe) const { (void)pclose(pipe); }
-};
-
-}  // namespace
-
-std::string ReadCommandOutput(const std::string& command) {
-    std::unique_ptr<FILE, PipeCloser> pipe(popen(command.c_str(), "r"));
-    if (!pipe) {
-        return "ERROR";
-    }
-    std::string output;
-    char piece[128];
-    // fread rather than fgets: a NUL byte in the output must not cut a piece short.
-    std::size_t got;
-    while ((got = std::fread(piece, 1, sizeof piece - 1, pipe.get())) > 0) {
-        output.append(piece, got);
-    }
-    return output;
 }

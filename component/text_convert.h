@@ -1,5 +1,5 @@
-// Crossings between narrow byte strings and wide strings, and the capture of a
-// shell command's output. No character-set decoding beyond what is stated.
+// Crossings between narrow byte strings and wide strings. No character-set
+// decoding beyond what is stated.
 #pragma once
 
 #include <string>
@@ -13,7 +13,3 @@ std::string NarrowBytes(const std::wstring& text);
 
 // mbstowcs under the process's (C) locale; stops at the first invalid byte.
 std::wstring MultiByteToWide(const char* text);
-
-// Everything the shell command wrote to standard output, or "ERROR" when the
-// command could not be started.
-std::string ReadCommandOutput(const std::string& command);

@@ -7,8 +7,12 @@
 
 #include "hba/adapter_inventory.h"
 #include "shell/command_stream.h"
+#include "shell/quote.h"
 
 namespace {
+
+using fcfw::shell::CommandStream;
+using fcfw::shell::ShellQuoted;
 
 bool Exists(const std::string& path) {
     struct stat info;

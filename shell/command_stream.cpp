@@ -4,11 +4,14 @@
 
 #include <cstdlib>
 
-CommandStream::CommandStream(const std::string& command) : stream_(popen(command.c_str(), "r")) {}
+namespace fcfw::shell {
+
+CommandStream::CommandStream(const std::string& command)
+    : runner_(CurrentRunner()), stream_(runner_.Open(command)) {}
 
 CommandStream::~CommandStream() {
     std::free(buffer_);
-    if (stream_) pclose(stream_);
+    if (stream_) runner_.Close(stream_);
 }
 
 bool CommandStream::ReadLine(std::string* line) {
@@ -19,13 +22,14 @@ bool CommandStream::ReadLine(std::string* line) {
     return true;
 }
 
-std::string ShellQuoted(const std::string& path) {
-    std::string quoted = "'";
-    for (char c : path) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
+std::string CommandStream::ReadAll() {
+    std::string output;
+    if (!stream_) return output;
+    char piece[128];
+    // fread rather than fgets: a NUL byte in the output must not cut a piece short.
+    std::size_t got;
+    while ((got = std::fread(piece, 1, sizeof piece - 1, stream_)) > 0) output.append(piece, got);
+    return output;
 }
+
+}  // namespace fcfw::shell

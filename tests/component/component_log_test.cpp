@@ -1,7 +1,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "component_fixture.h"
+#include "tests/support/recording_shell.h"
 
 namespace component_test {
 namespace {
@@ -20,6 +24,12 @@ TEST_F(ComponentLogTest, ConstructionCreatesTheLogAndAppendsChainWithoutAddingTe
     log << "Loading references..." << "done.\n" << "Flash complete [" << -1 << "]\n" << std::string("");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Loading references...done.\nFlash complete [-1]\n");
     EXPECT_EQ(LogBytes(), "Loading references...done.\nFlash complete [-1]\n");
+}
+
+TEST_F(ComponentLogTest, ConstructionMakesTheDirectoryAndFileThroughTheShell) {
+    fcfw::test::RecordingShell shell;
+    const ComponentLog log;
+    EXPECT_EQ(shell.Commands(), (std::vector<std::string>{"mkdir -p /var/vbx", "touch /var/vbx/Component.log"}));
 }
 
 TEST_F(ComponentLogTest, QuietLogStillWritesTheFileAndNeverTruncates) {

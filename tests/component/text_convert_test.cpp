@@ -33,15 +33,3 @@ TEST(TextConvert, MultiByteToWideKeepsThePrefixBeforeAnInvalidByte) {
     // The C locale converts only 7-bit text.
     EXPECT_EQ(MultiByteToWide("ab\xE9" "cd"), L"ab");
 }
-
-TEST(ReadCommandOutput, ReturnsAllOutputAcrossPieces) {
-    const std::string line(300, 'x');
-    EXPECT_EQ(ReadCommandOutput("printf '%s\\n' " + line), line + "\n");
-    EXPECT_EQ(ReadCommandOutput("true"), "");
-    EXPECT_EQ(ReadCommandOutput("printf 'a\\nb\\n'; printf 'c' >&2"), "a\nb\n");
-}
-
-TEST(ReadCommandOutput, KeepsNulBytesAndIgnoresTheExitStatus) {
-    EXPECT_EQ(ReadCommandOutput("printf 'a\\000b'; exit 3"), std::string("a\0b", 3));
-    EXPECT_EQ(ReadCommandOutput("/nonexistent/command 2>/dev/null"), "");
-}

@@ -56,8 +56,8 @@ TEST_F(BrocadeComponent, FlashCommandLines) {
         " 1>> /var/vbx/Component.log 2>> /var/vbx/Component.log 3>> /var/vbx/Component.log";
     for (bool force : {false, true}) {
         std::remove(component_test::kLogPath);
-        FakeShell shell(ExitedWith(0));
         Brocade component;
+        RecordingShell shell(ExitedWith(0));
         component.SetSilent(true);  // not passed on
         component.SetForce(force);
         const std::string command = std::string("./bcu boot --update bfa_boot_fw -a") + (force ? " force" : "");

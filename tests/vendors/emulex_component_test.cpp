@@ -102,6 +102,27 @@ TEST_F(EmulexComponent, LongLineThatDoesNotMatchIsSkippedQuickly) {
     EXPECT_EQ(component.Devices().size(), 1u);
 }
 
+// Discovery unpacks the kit, readies its script and images, and reads one
+// entry per supported adapter from the script's query output.
+TEST_F(EmulexComponent, DiscoveryCommandsAndQueryOutput) {
+    Emulex component;
+    component.References() = {Reference(L"1234.0abc.5678.0009", L"4.5", L"1.2.3")};
+    RecordingShell shell(ExitedWith(0));
+    shell.Answer("./elxflashStandalone*/lx/elxflash.sh /q", "kit banner\n" + std::string(kLine) + "\n\n");
+    EXPECT_TRUE(component.Discover());
+    EXPECT_EQ(shell.Commands(), (std::vector<std::string>{
+                                    "unzip -o elxflashStandalone*.zip",
+                                    "chmod 755 ./elxflashStandalone*/lx/elxflash.sh",
+                                    "cp ./boot/* ./elxflashStandalone*/boot/",
+                                    "cp ./firmware/* ./elxflashStandalone*/firmware/",
+                                    "./elxflashStandalone*/lx/elxflash.sh /q",
+                                }));
+    EXPECT_EQ(shell.OpenStreams(), 0);
+    ASSERT_EQ(component.Devices().size(), 1u);
+    EXPECT_EQ(component.Devices()[0].device_id, L"1234.0ABC.5678.0009");
+    EXPECT_EQ(LogBytes(), "Preparing the Emulex Kit...done\n");
+}
+
 TEST_F(EmulexComponent, NormalizeVersionCutsAtTheFirstSpace) {
     Emulex component;
     EXPECT_EQ(component.NormalizeVersion(L"2.01a12 (beta)"), L"2.01a12");
@@ -113,8 +134,8 @@ TEST_F(EmulexComponent, FlashCommandLines) {
     const std::string redirections = "1>> /var/vbx/Component.log 2>> /var/vbx/Component.log 3>> /var/vbx/Component.log";
     for (bool force : {false, true}) {
         std::remove(component_test::kLogPath);
-        FakeShell shell(ExitedWith(0));
         Emulex component;
+        RecordingShell shell(ExitedWith(0));
         component.SetSilent(true);  // not passed on
         component.SetForce(force);
         const std::string command =

@@ -78,7 +78,7 @@ TEST_F(FlashExitCodes, TableOfEveryVendor) {
     };
     for (const ExitCase& c : cases) {
         std::remove(component_test::kLogPath);
-        FakeShell shell(c.status);
+        RecordingShell shell(c.status);
         const int result = FlashWith(c.vendor);
         const std::string log = LogBytes();
         SCOPED_TRACE("vendor " + std::to_string(static_cast<int>(c.vendor)) + ", status " + std::to_string(c.status));

@@ -120,8 +120,8 @@ TEST_F(QLogicComponent, FlashCommandLines) {
     };
     for (const Case& c : cases) {
         std::remove(component_test::kLogPath);
-        FakeShell shell(ExitedWith(0));
         QLogic component;
+        RecordingShell shell(ExitedWith(0));
         component.SetSilent(c.silent);
         component.SetForce(c.force);
         EXPECT_EQ(component.Flash(), 1);

@@ -1,7 +1,5 @@
 #include "vendor_fixture.h"
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -13,14 +11,6 @@ template <std::size_t N>
 void Fill(char (&field)[N], const std::string& text) {
     std::memset(field, 0, N);
     std::memcpy(field, text.data(), std::min(text.size(), N - 1));
-}
-
-std::vector<std::string> g_commands;
-int g_status = 0;
-
-int RecordCommand(const char* command) {
-    g_commands.emplace_back(command);
-    return std::strncmp(command, "chmod ", 6) == 0 ? 0 : g_status;
 }
 
 }  // namespace
@@ -45,19 +35,5 @@ ReferenceDevice Reference(const std::wstring& device_id, const std::wstring& bio
     device.duration = duration;
     return device;
 }
-
-FakeShell::FakeShell(int status) {
-    g_commands.clear();
-    g_status = status;
-    previous_ = SetShellRunner(RecordCommand);
-}
-
-FakeShell::~FakeShell() { SetShellRunner(previous_); }
-
-const std::vector<std::string>& FakeShell::Commands() const { return g_commands; }
-
-int ExitedWith(int code) { return W_EXITCODE(code, 0); }
-
-int KilledBy(int signal) { return W_EXITCODE(0, signal); }
 
 }  // namespace vendor_test

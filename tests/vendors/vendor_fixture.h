@@ -12,7 +12,7 @@
 
 #include "../component/component_fixture.h"
 #include "component/base_component.h"
-#include "component/flash_tool.h"
+#include "tests/support/recording_shell.h"
 
 namespace vendor_test {
 
@@ -38,24 +38,8 @@ ReferenceDevice Reference(const std::wstring& device_id, const std::wstring& bio
                           const std::wstring& firmware = L"", const std::wstring& model = L"",
                           const std::wstring& duration = L"");
 
-// While it lives, every command the components give the shell is recorded;
-// "chmod" commands succeed and all others return `status` (as system() would).
-class FakeShell {
-public:
-    explicit FakeShell(int status);
-    ~FakeShell();
-    FakeShell(const FakeShell&) = delete;
-    FakeShell& operator=(const FakeShell&) = delete;
-
-    const std::vector<std::string>& Commands() const;
-
-private:
-    ShellRunner previous_;
-};
-
-// The status system() returns for a command that exited with `code`, or that
-// was killed by `signal`.
-int ExitedWith(int code);
-int KilledBy(int signal);
+using fcfw::test::ExitedWith;
+using fcfw::test::KilledBy;
+using fcfw::test::RecordingShell;
 
 }  // namespace vendor_test

@@ -8,6 +8,8 @@
 #include "component/flash_tool.h"
 #include "component/text_convert.h"
 #include "regex/narrow/pattern.h"
+#include "shell/command_output.h"
+#include "shell/runner.h"
 
 namespace EmulexComp {
 
@@ -48,9 +50,9 @@ int CComponent::PrepareKit() {
     // an unattended update could never answer.
     ReadCommandOutput("unzip -o elxflashStandalone*.zip");
     log << "done\n";
-    RunShellCommand(std::string("chmod 755 ") + kScript);
-    RunShellCommand("cp ./boot/* ./elxflashStandalone*/boot/");
-    RunShellCommand("cp ./firmware/* ./elxflashStandalone*/firmware/");
+    (void)fcfw::shell::Run(std::string("chmod 755 ") + kScript);
+    (void)fcfw::shell::Run("cp ./boot/* ./elxflashStandalone*/boot/");
+    (void)fcfw::shell::Run("cp ./firmware/* ./elxflashStandalone*/firmware/");
     return 0;
 }
 
