@@ -10,6 +10,7 @@
 #include "component/discovery_info.h"
 #include "component/reference_data.h"
 #include "component/run_codes.h"
+#include "component/version_helpers.h"
 #include "hba/adapter_inventory.h"
 
 class CBaseCmp {
@@ -38,15 +39,20 @@ public:
     // Upgrade before downgrade before rewrite; none when no item needs one.
     fcfw::RequiredAction GetRequiredAction() const;
 
-    // Version helpers shared by the vendor components.
-    static int CompareVersions(std::wstring reference, std::wstring active);
-    static std::vector<std::wstring> SplitString(const std::wstring& text, wchar_t separator);
-    static std::wstring ToUpper(std::wstring text);
-    // "rewrite", "upgrade", "downgrade" or "unknown" for a CompareVersions result.
-    static std::wstring ActionFor(int comparison);
+    // The adapter's dotted PCI identity, as the reference file writes it.
     std::wstring MakeDeviceId(std::size_t adapter_index) const;
 
 protected:
+    // Which identity the entry of an adapter carries: the matched reference
+    // device's device_id, or the adapter's own identity text.
+    enum class EntryIdentity { kReferenceDevice, kAdapter };
+
+    // The evaluation of components whose one item per adapter is its boot
+    // code: every adapter whose identity finds a reference device gets an
+    // entry comparing the device's bios version with the adapter's
+    // normalised OptionROMVersion.
+    void EvaluateBootCode(EntryIdentity identity);
+
     ComponentLog log;
     bool silent = false;
     bool self_discovery = false;

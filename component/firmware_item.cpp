@@ -1,7 +1,9 @@
 #include "component/firmware_item.h"
 
 #include "component/adapter_text.h"
-#include "component/base_component.h"
+#include "component/reference_data.h"
+#include "component/version_helpers.h"
+#include "hba/discovered_adapter.h"
 #include "component/text_convert.h"
 
 FirmwareItem MakeFirmwareItem(const std::wstring& type, const std::wstring& version,
@@ -11,7 +13,7 @@ FirmwareItem MakeFirmwareItem(const std::wstring& type, const std::wstring& vers
     item.type = type;
     item.version = version;
     item.active_version = active_version;
-    item.action = CBaseCmp::ActionFor(CBaseCmp::CompareVersions(version, active_version));
+    item.action = ActionFor(CompareVersions(version, active_version));
     item.duration = duration;
     item.shared = shared;
     return item;

@@ -7,7 +7,7 @@
 #include "component/discovery_info.h"
 
 // `version` is what the package carries, `active_version` what the adapter
-// has; the action follows from CBaseCmp::CompareVersions(version, active).
+// has; the action follows from CompareVersions(version, active).
 FirmwareItem MakeFirmwareItem(const std::wstring& type, const std::wstring& version,
                               const std::wstring& active_version, const std::wstring& duration,
                               const std::wstring& shared);

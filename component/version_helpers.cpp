@@ -1,12 +1,9 @@
-// Dotted version comparison and the action it implies, shared by the vendor
-// components.
+#include "component/version_helpers.h"
+
 #include <algorithm>
 #include <cwchar>
 #include <cwctype>
-#include <string>
-#include <vector>
 
-#include "component/base_component.h"
 #include "regex/wide/wide_pattern.h"
 
 namespace {
@@ -27,7 +24,7 @@ int CompareDigitTokens(const std::wstring& left, const std::wstring& right) {
 
 }  // namespace
 
-std::vector<std::wstring> CBaseCmp::SplitString(const std::wstring& text, wchar_t separator) {
+std::vector<std::wstring> SplitString(const std::wstring& text, wchar_t separator) {
     std::vector<std::wstring> tokens;
     std::size_t start = 0;
     for (std::size_t found = text.find(separator); found != std::wstring::npos;
@@ -39,7 +36,7 @@ std::vector<std::wstring> CBaseCmp::SplitString(const std::wstring& text, wchar_
     return tokens;
 }
 
-int CBaseCmp::CompareVersions(std::wstring reference, std::wstring active) {
+int CompareVersions(std::wstring reference, std::wstring active) {
     const std::vector<std::wstring> r = SplitString(reference, L'.');
     const std::vector<std::wstring> a = SplitString(active, L'.');
     for (std::size_t i = 0;; ++i) {
@@ -60,12 +57,12 @@ int CBaseCmp::CompareVersions(std::wstring reference, std::wstring active) {
     }
 }
 
-std::wstring CBaseCmp::ToUpper(std::wstring text) {
+std::wstring ToUpper(std::wstring text) {
     for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
     return text;
 }
 
-std::wstring CBaseCmp::ActionFor(int comparison) {
+std::wstring ActionFor(int comparison) {
     switch (comparison) {
         case 0: return L"rewrite";
         case 1: return L"upgrade";

@@ -11,6 +11,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
+#include "component/version_helpers.h"
 #include "regex/wide/wide_pattern.h"
 #include "vendors/brocade/brocade_component.h"
 #include "vendors/emulex/emulex_component.h"
@@ -25,7 +26,7 @@ EmulexComp::CComponent* emulex = nullptr;
 // Joining the tokens with the separator gives the text back, less one
 // trailing separator.
 void CheckSplit(const std::wstring& text, wchar_t separator) {
-    const std::vector<std::wstring> tokens = CBaseCmp::SplitString(text, separator);
+    const std::vector<std::wstring> tokens = SplitString(text, separator);
     std::wstring joined;
     for (std::size_t i = 0; i < tokens.size(); ++i) joined += (i ? std::wstring(1, separator) : L"") + tokens[i];
     const bool trailing = !text.empty() && text.back() == separator;
@@ -33,11 +34,11 @@ void CheckSplit(const std::wstring& text, wchar_t separator) {
 }
 
 void CheckCompare(const std::wstring& a, const std::wstring& b) {
-    const int ab = CBaseCmp::CompareVersions(a, b);
+    const int ab = CompareVersions(a, b);
     FUZZ_CHECK(ab >= -1 && ab <= 1);
-    FUZZ_CHECK(CBaseCmp::CompareVersions(b, a) == -ab);
-    FUZZ_CHECK(CBaseCmp::CompareVersions(a, a) == 0);
-    const std::wstring action = CBaseCmp::ActionFor(ab);
+    FUZZ_CHECK(CompareVersions(b, a) == -ab);
+    FUZZ_CHECK(CompareVersions(a, a) == 0);
+    const std::wstring action = ActionFor(ab);
     FUZZ_CHECK(action == (ab == 0 ? L"rewrite" : ab == 1 ? L"upgrade" : L"downgrade"));
 }
 
@@ -54,7 +55,7 @@ void CheckNormalize(const std::wstring& text) {
         FUZZ_CHECK(text.find(b) != std::wstring::npos);
         FUZZ_CHECK(WidePattern::MatchWhole(L"\\d+\\.\\d+\\.\\d+\\.\\d+", b, 0));
     }
-    FUZZ_CHECK(CBaseCmp::ToUpper(text).size() == text.size());
+    FUZZ_CHECK(ToUpper(text).size() == text.size());
 }
 
 }  // namespace

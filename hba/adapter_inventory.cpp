@@ -6,6 +6,7 @@
 #include "hba/fchba_mra.h"
 #include "hba/fchba_text.h"
 #include "hba/hba_registry.h"
+#include "hba/pci_lookup.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ DiscoveredAdapter MakeRecord(const FcHbaAdapter& adapter) {
     if (!adapter.ports().empty()) CopyCut(record.PortWWN, adapter.ports().front().PortWwnText());
     unsigned low = adapter.SubsystemIds() & 0xFFFFu;
     unsigned high = adapter.SubsystemIds() >> 16;
-    CopyCut(record.PciId, AdapterInventory::LookupPciId(adapter.PciDomain(), adapter.PciBus(),
-                                                        adapter.PciFunction(), low, high));
+    CopyCut(record.PciId,
+            LookupPciId(adapter.PciDomain(), adapter.PciBus(), adapter.PciFunction(), low, high));
     std::snprintf(record.SubsystemId, sizeof record.SubsystemId, "%.4x%.4x", low, high);
     CopyCut(record.DriverVersion, adapter.DriverVersion());
     CopyCut(record.FirmwareVersion, adapter.FirmwareVersion());

@@ -17,11 +17,6 @@ public:
     const DiscoveredAdapter& At(std::size_t i) const { return records_.at(i); }
     void Append(const DiscoveredAdapter& record) { records_.push_back(record); }
 
-    // The PCI vendor and device IDs ("%.4x%.4x") of the sysfs device at the
-    // given location whose subsystem files name both IDs, or "N/A".
-    static std::string LookupPciId(unsigned domain, unsigned bus, unsigned function,
-                                   unsigned first, unsigned second);
-
 private:
     std::vector<DiscoveredAdapter> records_;
 };

@@ -1,11 +1,10 @@
-// The PCI vendor and device IDs of an adapter, found in sysfs from its PCI
-// location and subsystem IDs with the shell tools find, grep, cat and wc.
+#include "hba/pci_lookup.h"
+
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "hba/adapter_inventory.h"
 #include "shell/command_stream.h"
 #include "shell/quote.h"
 
@@ -67,8 +66,8 @@ bool ReadHexLine(CommandStream& stream, unsigned long* value) {
 
 }  // namespace
 
-std::string AdapterInventory::LookupPciId(unsigned domain, unsigned bus, unsigned function,
-                                          unsigned first, unsigned second) {
+std::string LookupPciId(unsigned domain, unsigned bus, unsigned function, unsigned first,
+                        unsigned second) {
     std::string directory = FindDeviceDirectory(domain, bus, function, first, second);
     if (directory.empty()) return "N/A";
     std::string d = ShellQuoted(directory);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "component/base_component.h"
+#include "component/version_helpers.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ TEST(CompareVersions, NumericTokensByValue) {
         {L"9.2147483648", L"10.0", -1},
     };
     for (const Comparison& c : cases) {
-        EXPECT_EQ(CBaseCmp::CompareVersions(c.reference, c.active), c.expected)
+        EXPECT_EQ(CompareVersions(c.reference, c.active), c.expected)
             << testing::PrintToString(std::wstring(c.reference)) << " vs "
             << testing::PrintToString(std::wstring(c.active));
     }
@@ -53,7 +53,7 @@ TEST(CompareVersions, TextTokensByTheSignOfTheTextComparison) {
         {L"1.2.3", L"AB1.2.3", -1},
     };
     for (const Comparison& c : cases) {
-        EXPECT_EQ(CBaseCmp::CompareVersions(c.reference, c.active), c.expected)
+        EXPECT_EQ(CompareVersions(c.reference, c.active), c.expected)
             << testing::PrintToString(std::wstring(c.reference)) << " vs "
             << testing::PrintToString(std::wstring(c.active));
     }
@@ -66,8 +66,8 @@ TEST(CompareVersions, TextResultDoesNotDependOnMemoryLayout) {
     std::vector<std::vector<char>> shifts;
     for (int round = 0; round < 2048; ++round) {
         shifts.emplace_back(static_cast<std::size_t>(round % 61) * 8);
-        ASSERT_EQ(CBaseCmp::CompareVersions(L"1..2", L"1.0.2"), -1) << round;
-        ASSERT_EQ(CBaseCmp::CompareVersions(L"1.b", L"1.a"), 1) << round;
+        ASSERT_EQ(CompareVersions(L"1..2", L"1.0.2"), -1) << round;
+        ASSERT_EQ(CompareVersions(L"1.b", L"1.a"), 1) << round;
     }
 }
 
@@ -75,23 +75,23 @@ TEST(ActionFor, MapsComparisonResults) {
     const std::vector<std::pair<int, std::wstring>> cases = {
         {0, L"rewrite"}, {1, L"upgrade"}, {-1, L"downgrade"}, {2, L"unknown"}, {-2, L"unknown"}, {-98, L"unknown"},
     };
-    for (const auto& c : cases) EXPECT_EQ(CBaseCmp::ActionFor(c.first), c.second) << c.first;
+    for (const auto& c : cases) EXPECT_EQ(ActionFor(c.first), c.second) << c.first;
 }
 
 TEST(SplitString, TokensBetweenSeparators) {
     using Tokens = std::vector<std::wstring>;
-    EXPECT_EQ(CBaseCmp::SplitString(L"1..2", L'.'), (Tokens{L"1", L"", L"2"}));
-    EXPECT_EQ(CBaseCmp::SplitString(L".5", L'.'), (Tokens{L"", L"5"}));
-    EXPECT_EQ(CBaseCmp::SplitString(L"1.2.", L'.'), (Tokens{L"1", L"2"}));
-    EXPECT_EQ(CBaseCmp::SplitString(L"", L'.'), Tokens{});
-    EXPECT_EQ(CBaseCmp::SplitString(L".", L'.'), Tokens{L""});
-    EXPECT_EQ(CBaseCmp::SplitString(L"abc", L'.'), Tokens{L"abc"});
+    EXPECT_EQ(SplitString(L"1..2", L'.'), (Tokens{L"1", L"", L"2"}));
+    EXPECT_EQ(SplitString(L".5", L'.'), (Tokens{L"", L"5"}));
+    EXPECT_EQ(SplitString(L"1.2.", L'.'), (Tokens{L"1", L"2"}));
+    EXPECT_EQ(SplitString(L"", L'.'), Tokens{});
+    EXPECT_EQ(SplitString(L".", L'.'), Tokens{L""});
+    EXPECT_EQ(SplitString(L"abc", L'.'), Tokens{L"abc"});
 }
 
 TEST(ToUpper, EveryCharacter) {
-    EXPECT_EQ(CBaseCmp::ToUpper(L"qla2432"), L"QLA2432");
-    EXPECT_EQ(CBaseCmp::ToUpper(L"1077.2532.abcd.0001"), L"1077.2532.ABCD.0001");
-    EXPECT_EQ(CBaseCmp::ToUpper(L""), L"");
+    EXPECT_EQ(ToUpper(L"qla2432"), L"QLA2432");
+    EXPECT_EQ(ToUpper(L"1077.2532.abcd.0001"), L"1077.2532.ABCD.0001");
+    EXPECT_EQ(ToUpper(L""), L"");
 }
 
 }  // namespace

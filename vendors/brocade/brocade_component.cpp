@@ -2,10 +2,7 @@
 
 #include <memory>
 
-#include "component/adapter_text.h"
-#include "component/firmware_item.h"
 #include "component/flash_tool.h"
-#include "component/text_convert.h"
 #include "regex/wide/wide_pattern.h"
 
 namespace BrocadeComp {
@@ -18,18 +15,8 @@ std::wstring CComponent::NormalizeVersion(std::wstring version) {
     return matcher->MatchWhole() ? matcher->GroupText(1) : version;
 }
 
-void CComponent::EvaluateFirmware() {
-    for (std::size_t i = 0; i < inventory.Count(); ++i) {
-        const std::wstring id = MakeDeviceId(i);
-        const int r = FindReferenceDevice(id);
-        if (r == -1) continue;
-        const ReferenceDevice& reference = references.devices[static_cast<std::size_t>(r)];
-        const DiscoveredAdapter& adapter = inventory.At(i);
-        const std::wstring active = NormalizeVersion(MultiByteToWide(AdapterText(adapter.OptionROMVersion).c_str()));
-        // The entry names the adapter by its own identity text.
-        info.devices.push_back(MakeBootCodeEntry(id, adapter, reference, active));
-    }
-}
+// The entry names the adapter by its own identity text.
+void CComponent::EvaluateFirmware() { EvaluateBootCode(EntryIdentity::kAdapter); }
 
 int CComponent::Flash() {
     // "/s" is not passed on: the tool has no silent option.

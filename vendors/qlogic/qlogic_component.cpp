@@ -1,9 +1,6 @@
 #include "vendors/qlogic/qlogic_component.h"
 
-#include "component/adapter_text.h"
-#include "component/firmware_item.h"
 #include "component/flash_tool.h"
-#include "component/text_convert.h"
 
 namespace QLogicComp {
 
@@ -30,18 +27,8 @@ int CComponent::FindReferenceDevice(const std::wstring& device_id) {
     return -1;
 }
 
-void CComponent::EvaluateFirmware() {
-    for (std::size_t i = 0; i < inventory.Count(); ++i) {
-        const std::wstring id = MakeDeviceId(i);
-        const int r = FindReferenceDevice(id);
-        if (r == -1) continue;
-        const ReferenceDevice& reference = references.devices[static_cast<std::size_t>(r)];
-        const DiscoveredAdapter& adapter = inventory.At(i);
-        const std::wstring active = NormalizeVersion(MultiByteToWide(AdapterText(adapter.OptionROMVersion).c_str()));
-        // The entry names the reference device, not the adapter.
-        info.devices.push_back(MakeBootCodeEntry(reference.device_id, adapter, reference, active));
-    }
-}
+// The entry names the reference device, not the adapter.
+void CComponent::EvaluateFirmware() { EvaluateBootCode(EntryIdentity::kReferenceDevice); }
 
 int CComponent::MapExitCode(int exit_code) {
     if (exit_code == 0) return fcfw::kExitFlashed;
