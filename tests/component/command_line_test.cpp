@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "component_fixture.h"
+#include "tests/support/component_fixture.h"
 
 namespace component_test {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "component_fixture.h"
+#include "tests/support/component_fixture.h"
 #include "tests/support/recording_shell.h"
 
 namespace component_test {

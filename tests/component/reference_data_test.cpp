@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "component_fixture.h"
+#include "tests/support/component_fixture.h"
 
 namespace component_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "component_fixture.h"
+#include "tests/support/component_fixture.h"
 
 namespace component_test {
 namespace {

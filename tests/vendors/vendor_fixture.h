@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../component/component_fixture.h"
+#include "tests/support/component_fixture.h"
 #include "component/base_component.h"
 #include "tests/support/recording_shell.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "component_fixture.h"
+#include "tests/support/component_fixture.h"
 #include "sim/testsupport/sim_host.h"
 
 namespace {
