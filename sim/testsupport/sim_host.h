@@ -82,11 +82,6 @@ private:
     bool built_ = false;
 };
 
-#ifdef FCFW_BINARY
-// The fcfw binary of this build.
-inline std::string FcfwBinary() { return FCFW_BINARY; }
-#endif
-
 // A test fixture whose tests are skipped (or failed, when namespaces are
 // required) on machines without private mount namespaces.
 class SimHostTest : public ::testing::Test {

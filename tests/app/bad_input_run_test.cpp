@@ -2,13 +2,12 @@
 // cannot be written.
 #include <chrono>
 
-#include "app_test_support.h"
+#include "tests/support/programs.h"
+#include "tests/support/run_texts.h"
 
-namespace app_test {
+namespace fcfw::test {
 namespace {
 
-using fcfw::sim::CommandResult;
-using fcfw::sim::SimHost;
 using BadInputRun = fcfw::sim::SimHostTest;
 
 std::string EntityBomb() {
@@ -54,13 +53,13 @@ TEST_F(BadInputRun, UnwritableLogReportsEveryPiece) {
     host.Append("var-vbx read-only");
     CommandResult r = RunFcfw(host);
     EXPECT_EQ(r.status, 7);
-    EXPECT_EQ(r.out, kSeparator + kLogError + "Loading references..." + kLogError + "FAILED!\n" + kLogError);
+    EXPECT_EQ(r.out, kSeparator + kLogWriteError + "Loading references..." + kLogWriteError + "FAILED!\n" + kLogWriteError);
 
     r = RunFcfw(host, {"/s"});
     EXPECT_EQ(r.status, 7);
-    EXPECT_EQ(r.out, kLogError + kLogError + kLogError);
+    EXPECT_EQ(r.out, kLogWriteError + kLogWriteError + kLogWriteError);
     EXPECT_EQ(host.Log(), "");
 }
 
 }  // namespace
-}  // namespace app_test
+}  // namespace fcfw::test

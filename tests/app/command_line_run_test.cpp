@@ -1,12 +1,11 @@
 // The command line as a user meets it: usage, parse failure, the first steps
 // of a run, and what reaches the console and the log.
-#include "app_test_support.h"
+#include "tests/support/programs.h"
+#include "tests/support/run_texts.h"
 
-namespace app_test {
+namespace fcfw::test {
 namespace {
 
-using fcfw::sim::CommandResult;
-using fcfw::sim::SimHost;
 using CommandLineRun = fcfw::sim::SimHostTest;
 
 TEST_F(CommandLineRun, HelpPrintsTheUsageAndLogsNothing) {
@@ -62,4 +61,4 @@ TEST_F(CommandLineRun, HostWithoutAdaptersEndsTheRun) {
 }
 
 }  // namespace
-}  // namespace app_test
+}  // namespace fcfw::test

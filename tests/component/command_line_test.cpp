@@ -1,17 +1,10 @@
 #include <vector>
 
 #include "tests/support/component_fixture.h"
+#include "tests/support/run_texts.h"
 
-namespace component_test {
+namespace fcfw::test {
 namespace {
-
-const char kUsage[] =
-    "KTXXXXXX.vexor [options]\n"
-    "    options\n"
-    "    --------------------------\n"
-    "    /f = Force the installation\n"
-    "    /s = Execute silently\n"
-    "    /d [path] = Perform self-discovery and output to [path]\n";
 
 struct ParseCase {
     std::vector<std::string> words;
@@ -67,4 +60,4 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"/d", "/h"}, 2, false, false, true, "/h"}));
 
 }  // namespace
-}  // namespace component_test
+}  // namespace fcfw::test

@@ -6,11 +6,10 @@
 
 #include "tests/support/component_fixture.h"
 #include "tests/support/recording_shell.h"
+#include "tests/support/run_texts.h"
 
-namespace component_test {
+namespace fcfw::test {
 namespace {
-
-const std::string kLogError = "ERROR : Unable to write to log file\n";
 
 using ComponentLogTest = ComponentTest;
 
@@ -27,7 +26,7 @@ TEST_F(ComponentLogTest, ConstructionCreatesTheLogAndAppendsChainWithoutAddingTe
 }
 
 TEST_F(ComponentLogTest, ConstructionMakesTheDirectoryAndFileThroughTheShell) {
-    fcfw::test::RecordingShell shell;
+    RecordingShell shell;
     const ComponentLog log;
     EXPECT_EQ(shell.Commands(), (std::vector<std::string>{"mkdir -p /var/vbx", "touch /var/vbx/Component.log"}));
 }
@@ -55,15 +54,15 @@ TEST_F(ComponentLogTest, UnwritableLogReportsEachPieceOnce) {
         testing::internal::CaptureStdout();
         log << "x" << 1;
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
-                  echo + kLogError + (quiet ? "" : "1") + kLogError);
+                  echo + kLogWriteError + (quiet ? "" : "1") + kLogWriteError);
         ASSERT_EQ(rmdir(kLogPath), 0);
 
         ASSERT_EQ(symlink("/dev/full", kLogPath), 0);  // open works, the write fails
         testing::internal::CaptureStdout();
         log << "x";
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), echo + kLogError);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), echo + kLogWriteError);
     }
 }
 
 }  // namespace
-}  // namespace component_test
+}  // namespace fcfw::test

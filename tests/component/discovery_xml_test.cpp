@@ -4,7 +4,7 @@
 
 #include "tests/support/component_fixture.h"
 
-namespace component_test {
+namespace fcfw::test {
 namespace {
 
 FirmwareItem Item(const wchar_t* type, const wchar_t* firmware_id, const wchar_t* version, const wchar_t* active,
@@ -184,4 +184,4 @@ TEST_F(DiscoveryXmlTest, FullOrReadOnlyFileSystem) {
 }
 
 }  // namespace
-}  // namespace component_test
+}  // namespace fcfw::test

@@ -4,7 +4,7 @@
 
 #include "tests/support/component_fixture.h"
 
-namespace component_test {
+namespace fcfw::test {
 namespace {
 
 using ReferenceDataTest = ComponentTest;
@@ -153,4 +153,4 @@ TEST_F(ReferenceDataTest, DirectoryNamedLikeTheFileFails) {
 }
 
 }  // namespace
-}  // namespace component_test
+}  // namespace fcfw::test

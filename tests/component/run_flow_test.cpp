@@ -1,6 +1,7 @@
 #include "tests/support/component_fixture.h"
+#include "tests/support/run_texts.h"
 
-namespace component_test {
+namespace fcfw::test {
 namespace {
 
 const char kReference[] =
@@ -10,8 +11,6 @@ const char kReference[] =
     "    <device><type value=\"QLogic HBA\"/><device_id value=\"1077.2532\"/></device>\n"
     "  </devices>\n"
     "</trivo_fchba_reference>\n";
-
-const std::string kLoaded = kSeparator + "Loading references...done.\nPerforming discovery...\n";
 
 // A Discover that finds the given devices and succeeds.
 std::function<bool(ProbeComponent&)> Finds(std::vector<DeviceEntry> devices) {
@@ -52,41 +51,41 @@ TEST_P(RunFlowTest, LogsTheStepsAndReturnsTheStatus) {
 INSTANTIATE_TEST_SUITE_P(
     FailureTable, RunFlowTest,
     testing::Values(
-        RunCase{"MissingReference", false, nullptr, kSeparator + "Loading references...FAILED!\n", 7, 0},
-        RunCase{"NoAdapters", true, nullptr, kLoaded + "WARNING! : No supported adapters found.\n", 7, 0},
+        RunCase{"MissingReference", false, nullptr, kNoReference, 7, 0},
+        RunCase{"NoAdapters", true, nullptr, kRunHeader + "WARNING! : No supported adapters found.\n", 7, 0},
         RunCase{"DiscoverFailsWithItsOwnMessages", true,
-                [](ProbeComponent& c) { c.discover = [](ProbeComponent&) { return false; }; }, kLoaded, 7, 0},
+                [](ProbeComponent& c) { c.discover = [](ProbeComponent&) { return false; }; }, kRunHeader, 7, 0},
         RunCase{"DiscoveryXmlWritten", true,
                 [](ProbeComponent& c) {
                     c.discover = Finds({DeviceWithActions({L"upgrade"})});
                     c.SelfDiscovery() = true;
                     c.DiscoveryPath() = "out.xml";
                 },
-                kLoaded + "Generating self-discovery XML...done.\n", 3, 0},
+                kRunHeader + "Generating self-discovery XML...done.\n", 3, 0},
         RunCase{"DiscoveryXmlNotSaved", true,
                 [](ProbeComponent& c) {
                     c.discover = Finds({});
                     c.SelfDiscovery() = true;
                     c.DiscoveryPath() = "missing/out.xml";
                 },
-                kLoaded + "Generating self-discovery XML...FAILED!\n", 3, 0},
+                kRunHeader + "Generating self-discovery XML...FAILED!\n", 3, 0},
         RunCase{"NothingToUpgrade", true,
                 [](ProbeComponent& c) { c.discover = Finds({DeviceWithActions({L"rewrite", L"downgrade"})}); },
-                kLoaded + "NOTICE : No operation was done.\n", 3, 0},
+                kRunHeader + "NOTICE : No operation was done.\n", 3, 0},
         RunCase{"NoSupportedDeviceWithoutForce", true, [](ProbeComponent& c) { c.discover = Finds({}); },
-                kLoaded + "NOTICE : No operation was done.\n", 3, 0},
+                kRunHeader + "NOTICE : No operation was done.\n", 3, 0},
         RunCase{"NoSupportedDeviceWithForce", true,
                 [](ProbeComponent& c) {
                     c.discover = Finds({});
                     c.Force() = true;
                 },
-                kLoaded + "ERROR! : No supported hardware was found.\n", 3, 0},
+                kRunHeader + "ERROR! : No supported hardware was found.\n", 3, 0},
         RunCase{"ForcedRewrite", true,
                 [](ProbeComponent& c) {
                     c.discover = Finds({DeviceWithActions({L"rewrite"})});
                     c.Force() = true;
                 },
-                kLoaded + "Performing flash -- DO NOT INTERRUPT!\nFlash complete [5]\n", 5, 1},
+                kRunHeader + "Performing flash -- DO NOT INTERRUPT!\nFlash complete [5]\n", 5, 1},
         RunCase{"UpgradeFlashesSilently", true,
                 [](ProbeComponent& c) {
                     c.discover = Finds({DeviceWithActions({L"rewrite"}), DeviceWithActions({L"upgrade"})});
@@ -94,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                     c.Silent() = true;
                     c.Log().SetQuiet(true);
                 },
-                kLoaded + "Performing flash -- DO NOT INTERRUPT!\nFlash complete [-1]\n", -1, 1}),
+                kRunHeader + "Performing flash -- DO NOT INTERRUPT!\nFlash complete [-1]\n", -1, 1}),
     [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 using BaseDiscoverTest = ComponentTest;
@@ -164,4 +163,4 @@ INSTANTIATE_TEST_SUITE_P(
                     ActionCase{{{L"upgrade", L"downgrade", L"rewrite"}}, 1}));
 
 }  // namespace
-}  // namespace component_test
+}  // namespace fcfw::test

@@ -4,9 +4,8 @@
 
 #include <sstream>
 
-namespace hba_test {
+namespace fcfw::test {
 
-using fcfw::sim::SimHost;
 
 const char* const kPackage = R"(
 file reference.xml <<END
@@ -86,8 +85,6 @@ std::vector<Record> ProbeInventory(SimHost& host) {
     return records;
 }
 
-fcfw::sim::CommandResult RunFcfw(SimHost& host) { return host.Run({fcfw::sim::FcfwBinary(), "/s"}); }
-
 int CountCalls(const std::vector<std::string>& calls, const std::string& call) {
     int n = 0;
     for (const std::string& c : calls) n += c == call;
@@ -102,16 +99,4 @@ int CountLines(const std::string& text, const std::string& line) {
     return n;
 }
 
-void ExpectEveryLoadUnloaded(const SimHost& host) {
-    std::map<std::string, int> loads;
-    for (const fcfw::sim::TraceLine& t : host.Trace()) {
-        if (t.call == "dlopen") ++loads[t.library];
-        if (t.call.rfind("dlclose", 0) == 0) {
-            --loads[t.library];
-            EXPECT_EQ(t.call, "dlclose open-handles=0 vbxfc-open-handles=0") << t.library;
-        }
-    }
-    for (const auto& [library, balance] : loads) EXPECT_EQ(balance, 0) << library;
-}
-
-}  // namespace hba_test
+}  // namespace fcfw::test

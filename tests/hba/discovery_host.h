@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "sim/testsupport/sim_host.h"
+#include "tests/support/library_trace.h"
+#include "tests/support/programs.h"
 
-namespace hba_test {
+namespace fcfw::test {
 
 // A package reference file naming no device of the test hosts, so that a run
 // reaches discovery and ends there. (The QLogic component also matches an
@@ -38,13 +40,7 @@ using Record = std::map<std::string, std::string>;  // DiscoveredAdapter field -
 RegistryView ProbeRegistry(fcfw::sim::SimHost& host);
 std::vector<Record> ProbeInventory(fcfw::sim::SimHost& host);
 
-// Runs the real fcfw (install mode, silent) on the host.
-fcfw::sim::CommandResult RunFcfw(fcfw::sim::SimHost& host);
-
 int CountCalls(const std::vector<std::string>& calls, const std::string& call);
 int CountLines(const std::string& text, const std::string& line);
-// Every library that was loaded was unloaded as often, with no adapter handle
-// left open at its unload.
-void ExpectEveryLoadUnloaded(const fcfw::sim::SimHost& host);
 
-}  // namespace hba_test
+}  // namespace fcfw::test

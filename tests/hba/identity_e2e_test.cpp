@@ -10,11 +10,9 @@
 
 #include "tests/hba/discovery_host.h"
 
+namespace fcfw::test {
 namespace {
 
-using fcfw::sim::SimHost;
-using fcfw::sim::SimHostTest;
-using hba_test::CountCalls;
 
 using IdentityE2E = SimHostTest;
 
@@ -33,7 +31,7 @@ std::size_t Position(const std::vector<std::string>& lines, const std::string& l
 // Every adapter kept the subsystem IDs of its VendorSpecificID attribute and,
 // searched at location 0, got no PCI identity.
 void ExpectAttributeIdentities(SimHost& host, const std::vector<std::string>& subsystems) {
-    std::vector<hba_test::Record> records = hba_test::ProbeInventory(host);
+    std::vector<Record> records = ProbeInventory(host);
     ASSERT_EQ(records.size(), subsystems.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
         SCOPED_TRACE(i);
@@ -45,7 +43,7 @@ void ExpectAttributeIdentities(SimHost& host, const std::vector<std::string>& su
 TEST_F(IdentityE2E, ServingLibraryOrOneUnloadAndReloadAroundTheDirectLoad) {
     SimHost host = SimHost::FromFile("mixed");
     // The package's engine flashes the QLogic adapters that need it.
-    EXPECT_EQ(hba_test::RunFcfw(host).status, 1);
+    EXPECT_EQ(RunFcfw(host, {"/s"}).status, 1);
 
     const char* const kRegistry[] = {"/usr/lib/qlogic/libqlsdm.so", "/usr/lib/bfahbaapi.so",
                                      "/usr/lib/libemsdm.so", "/usr/lib/libfchba_generic.so"};
@@ -87,9 +85,9 @@ TEST_F(IdentityE2E, ServingLibraryOrOneUnloadAndReloadAroundTheDirectLoad) {
         EXPECT_GT(reload, direct_unload);
         EXPECT_LT(reload, lines.size());
     }
-    hba_test::ExpectEveryLoadUnloaded(host);
+    EXPECT_TRUE(EveryLoadUnloaded(host));
 
-    std::vector<hba_test::Record> records = hba_test::ProbeInventory(host);
+    std::vector<Record> records = ProbeInventory(host);
     ASSERT_EQ(records.size(), 5u);
     const struct {
         const char* pci_id;
@@ -139,9 +137,9 @@ library /usr/lib/libqlsdm.so
 library /lib/cim/libemsdm.so
   serves Emulex-e0
   lacks VBXFC_FreeLibrary
-)") + hba_test::kPackage);
+)") + kPackage);
 
-    EXPECT_EQ(hba_test::RunFcfw(host).status, 3);
+    EXPECT_EQ(RunFcfw(host, {"/s"}).status, 3);
     // "QLogic" in mixed case is the third vendor, found at its second path;
     // the record's node WWN differs in the last byte only.
     std::vector<std::string> third = host.TraceCalls("/usr/lib64/bfahbaapi.so");
@@ -157,7 +155,7 @@ library /lib/cim/libemsdm.so
     EXPECT_EQ(host.TraceCalls("/lib/cim/libemsdm.so"), emulex);
     // One unload and reload of the registry per direct lookup.
     EXPECT_EQ(CountCalls(host.TraceCalls("/usr/lib/fc/libfchba.so"), "dlopen"), 4);
-    hba_test::ExpectEveryLoadUnloaded(host);
+    EXPECT_TRUE(EveryLoadUnloaded(host));
 
     ExpectAttributeIdentities(host, {"12345678", "10770002", "10df0003"});
 }
@@ -196,9 +194,9 @@ library /usr/lib/fc/libqlsdm_wwn.so
   fail vbxfc-wwn
 library /usr/lib/libqlsdm.so
   serves qlogic-nosym qlogic-fails qlogic-wwn
-)") + hba_test::kPackage);
+)") + kPackage);
 
-    EXPECT_EQ(hba_test::RunFcfw(host).status, 3);
+    EXPECT_EQ(RunFcfw(host, {"/s"}).status, 3);
     for (const char* library : {"/usr/lib/fc/libqlsdm_nosym.so", "/usr/lib/fc/libqlsdm_fails.so",
                                 "/usr/lib/fc/libqlsdm_wwn.so"})
         EXPECT_EQ(CountCalls(host.TraceCalls(library), "dlopen"), 1) << library;
@@ -206,9 +204,10 @@ library /usr/lib/libqlsdm.so
                          "VBXFC_GetAdapterAttributes2(0x1) -> 1"),
               1);
     EXPECT_TRUE(host.TraceCalls("/usr/lib/libqlsdm.so").empty());
-    hba_test::ExpectEveryLoadUnloaded(host);
+    EXPECT_TRUE(EveryLoadUnloaded(host));
 
     ExpectAttributeIdentities(host, {"10770001", "10770002", "10770003"});
 }
 
 }  // namespace
+}  // namespace fcfw::test

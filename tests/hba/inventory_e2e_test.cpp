@@ -8,10 +8,9 @@
 
 #include "tests/hba/discovery_host.h"
 
+namespace fcfw::test {
 namespace {
 
-using fcfw::sim::SimHost;
-using fcfw::sim::SimHostTest;
 
 using InventoryE2E = SimHostTest;
 
@@ -73,14 +72,14 @@ adapter qlogic-space
 
 library /usr/lib/libqlsdm.so
   serves qlogic-dev0a qlogic-domain1 qlogic-twin0 qlogic-twin1 qlogic-half qlogic-plain qlogic-halves qlogic-space
-)") + hba_test::kPackage);
+)") + kPackage);
     fcfw::sim::CommandResult made = host.RunShell(
         "d='/sys/devices/with space/0000:0e:00.0' && mkdir -p \"$d\" && "
         "printf '0x1077\\n' > \"$d/vendor\" && printf '0x2261\\n' > \"$d/device\" && "
         "printf '0x1077\\n' > \"$d/subsystem_vendor\" && printf '0x0002\\n' > \"$d/subsystem_device\"");
     ASSERT_EQ(made.status, 0) << made.err;
 
-    std::vector<hba_test::Record> records = hba_test::ProbeInventory(host);
+    std::vector<Record> records = ProbeInventory(host);
     ASSERT_EQ(records.size(), 8u);
     EXPECT_EQ(records[0]["PciId"], "10772532");
     EXPECT_EQ(records[1]["PciId"], "10772031");
@@ -95,7 +94,7 @@ library /usr/lib/libqlsdm.so
     EXPECT_EQ(records[6]["PciId"], "N/A");
     EXPECT_EQ(records[7]["PciId"], "10772261");
 
-    fcfw::sim::CommandResult run = hba_test::RunFcfw(host);
+    fcfw::sim::CommandResult run = RunFcfw(host, {"/s"});
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.err, "");  // no shell complaint about the odd directories
 }
@@ -143,17 +142,17 @@ library /usr/lib/libqlsdm.so
   fail attributes qlogic-noattr
   fail port-attributes qlogic-port0 0
   fail statistics qlogic-nostats
-)") + hba_test::kPackage);
+)") + kPackage);
 
     // Standard output even in a silent run; failed adapters are still adapters.
-    fcfw::sim::CommandResult run = hba_test::RunFcfw(host);
+    fcfw::sim::CommandResult run = RunFcfw(host, {"/s"});
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.out, std::string(kFailedStatus) + "\n" + kFailedStatus + "\n" + kFailedStatus + "\n");
     EXPECT_EQ(host.Log().find("No supported adapters"), std::string::npos);
 
-    std::vector<hba_test::Record> records = hba_test::ProbeInventory(host);
+    std::vector<Record> records = ProbeInventory(host);
     ASSERT_EQ(records.size(), 5u);
-    hba_test::Record& tidy = records[0];
+    Record& tidy = records[0];
     EXPECT_EQ(tidy["OptionROMVersion"], "v.2.02 (07/14/2010)");
     EXPECT_EQ(tidy["HardwareVersion"], "01");
     EXPECT_EQ(tidy["FirmwareVersion"], "5.03.02");
@@ -161,7 +160,7 @@ library /usr/lib/libqlsdm.so
     EXPECT_EQ(tidy["DriverVersion"], "8.03  k ");  // not tidied
     EXPECT_EQ(tidy["Reserved"], "");
 
-    hba_test::Record& noattr = records[1];
+    Record& noattr = records[1];
     EXPECT_EQ(noattr["NodeWWN"], "00:00:00:00:00:00:00:00");
     EXPECT_EQ(noattr["PortWWN"], "");
     for (const char* field : {"Model", "DriverVersion", "FirmwareVersion", "OptionROMVersion",
@@ -215,18 +214,18 @@ adapter qlogic-after
 
 library /usr/lib/libqlsdm.so
   serves qlogic-full qlogic-fullname qlogic-long qlogic-after
-)" + hba_test::kPackage);
+)" + kPackage);
 
-    fcfw::sim::CommandResult run = hba_test::RunFcfw(host);
+    fcfw::sim::CommandResult run = RunFcfw(host, {"/s"});
     EXPECT_EQ(run.status, 3);
     // The two names the registry had to cut no longer open.
-    EXPECT_EQ(hba_test::CountLines(run.out, kFailedStatus), 2) << run.out;
-    EXPECT_EQ(hba_test::CountCalls(host.TraceCalls("/usr/lib/libqlsdm.so"),
+    EXPECT_EQ(CountLines(run.out, kFailedStatus), 2) << run.out;
+    EXPECT_EQ(CountCalls(host.TraceCalls("/usr/lib/libqlsdm.so"),
                                    "HBA_OpenAdapter(\"" + long_name.substr(0, 63) + "\") -> 0x0"),
               2);
-    hba_test::ExpectEveryLoadUnloaded(host);
+    EXPECT_TRUE(EveryLoadUnloaded(host));
 
-    std::vector<hba_test::Record> records = hba_test::ProbeInventory(host);
+    std::vector<Record> records = ProbeInventory(host);
     ASSERT_EQ(records.size(), 4u);
     // A 256-byte field read to its end, then cut to the record's 255 characters.
     EXPECT_EQ(records[0]["Model"], "QLE2562" + std::string(248, '#'));
@@ -252,17 +251,18 @@ TEST_F(InventoryE2E, HostWithoutAdaptersEndsTheRun) {
     };
     for (const auto& h : kHosts) {
         SCOPED_TRACE(h.name);
-        SimHost host = SimHost::FromText(h.text + hba_test::kPackage);
-        fcfw::sim::CommandResult run = hba_test::RunFcfw(host);
+        SimHost host = SimHost::FromText(h.text + kPackage);
+        fcfw::sim::CommandResult run = RunFcfw(host, {"/s"});
         EXPECT_EQ(run.status, 7);
         EXPECT_EQ(run.out, "");
         std::string log = host.Log();
         EXPECT_EQ(log.substr(log.size() - std::string("Performing discovery...\nWARNING! : No supported adapters found.\n").size()),
                   "Performing discovery...\nWARNING! : No supported adapters found.\n");
-        hba_test::ExpectEveryLoadUnloaded(host);
+        EXPECT_TRUE(EveryLoadUnloaded(host));
         // Nothing stays loaded although no adapter object was there to unload.
-        EXPECT_TRUE(hba_test::ProbeInventory(host).empty());
+        EXPECT_TRUE(ProbeInventory(host).empty());
     }
 }
 
 }  // namespace
+}  // namespace fcfw::test

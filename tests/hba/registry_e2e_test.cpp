@@ -10,11 +10,9 @@
 
 #include "tests/hba/discovery_host.h"
 
+namespace fcfw::test {
 namespace {
 
-using fcfw::sim::SimHost;
-using fcfw::sim::SimHostTest;
-using hba_test::CountCalls;
 
 std::string Adapter(const std::string& id) {
     return "adapter " + id + "\n  NodeWWN 20:00:00:00:00:00:00:01\n  Model M-" + id + "\n";
@@ -44,17 +42,17 @@ TEST_F(RegistryE2E, ConfigurationQuirksAndNumberingAcrossLibraries) {
         Library("/usr/lib/fc/libqlsdm_c", "qlogic-c0") +
         Library("/usr/lib/fc/libqlsdm_c-x86_64.so", "qlogic-x0") +
         Library("/usr/lib/fc/libqlsdm_d.so", "qlogic-d0 qlogic-d1 qlogic-d2 qlogic-a0") +
-        hba_test::kPackage);
+        kPackage);
 
-    fcfw::sim::CommandResult run = hba_test::RunFcfw(host);
+    fcfw::sim::CommandResult run = RunFcfw(host, {"/s"});
     EXPECT_EQ(run.status, 3) << run.out << run.err;
     EXPECT_EQ(host.Log().find("No supported adapters"), std::string::npos) << host.Log();
     // The path cut at "-" is the one loaded; the full one never is.
     EXPECT_EQ(CountCalls(host.TraceCalls("/usr/lib/fc/libqlsdm_c"), "dlopen"), 1);
     EXPECT_TRUE(host.TraceCalls("/usr/lib/fc/libqlsdm_c-x86_64.so").empty());
-    hba_test::ExpectEveryLoadUnloaded(host);
+    EXPECT_TRUE(EveryLoadUnloaded(host));
 
-    hba_test::RegistryView view = hba_test::ProbeRegistry(host);
+    RegistryView view = ProbeRegistry(host);
     ASSERT_EQ(view.libraries.size(), 5u);
     const struct {
         int row;
@@ -102,7 +100,7 @@ TEST_F(RegistryE2E, ConfigurationQuirksAndNumberingAcrossLibraries) {
     EXPECT_EQ(view.checks, kChecks);
 
     // The inventory keeps the same order.
-    std::vector<hba_test::Record> records = hba_test::ProbeInventory(host);
+    std::vector<Record> records = ProbeInventory(host);
     ASSERT_EQ(records.size(), 8u);
     for (std::size_t i = 0; i < records.size(); ++i)
         EXPECT_EQ(records[i]["Model"], std::string("M-") + kAdapters[i].name);
@@ -129,9 +127,9 @@ TEST_F(RegistryE2E, LibrariesThatDoNotStartAreUnloadedAtOnce) {
         libraries += Library(path, id, v[1]);
     }
     SimHost host = SimHost::FromText("hba.conf \"" + conf + "\"\n" + adapters + libraries +
-                                     hba_test::kPackage);
+                                     kPackage);
 
-    EXPECT_EQ(hba_test::RunFcfw(host).status, 3);
+    EXPECT_EQ(RunFcfw(host, {"/s"}).status, 3);
     std::vector<fcfw::sim::TraceLine> trace = host.Trace();
     for (std::size_t i = 0; i + 1 < std::size(kVariants); ++i) {
         std::string path = std::string("/usr/lib/fc/libqlsdm_") + kVariants[i][0] + ".so";
@@ -149,7 +147,7 @@ TEST_F(RegistryE2E, LibrariesThatDoNotStartAreUnloadedAtOnce) {
         EXPECT_EQ(CountCalls(host.TraceCalls(path), "HBA_FreeLibrary() -> 0"), 0);
     }
 
-    hba_test::RegistryView view = hba_test::ProbeRegistry(host);
+    RegistryView view = ProbeRegistry(host);
     ASSERT_EQ(view.libraries.size(), std::size(kVariants));
     for (std::size_t row = 0; row + 1 < std::size(kVariants); ++row)
         EXPECT_EQ(view.libraries[int(row)].status, "NotLoaded") << kVariants[row][0];
@@ -172,13 +170,13 @@ TEST_F(RegistryE2E, LongLinesLongNamesAndTheThirtyThirdLibrary) {
                                      Library("/usr/lib/fc/libqlsdm_n.so", "qlogic-n") +
                                      Library("/usr/lib/fc/libqlsdm_31.so", "qlogic-31") +
                                      Library("/usr/lib/fc/libqlsdm_32.so", "qlogic-32") +
-                                     hba_test::kPackage);
+                                     kPackage);
 
-    EXPECT_EQ(hba_test::RunFcfw(host).status, 3);
+    EXPECT_EQ(RunFcfw(host, {"/s"}).status, 3);
     EXPECT_TRUE(host.TraceCalls("/usr/lib/fc/libqlsdm_32.so").empty());
-    hba_test::ExpectEveryLoadUnloaded(host);
+    EXPECT_TRUE(EveryLoadUnloaded(host));
 
-    hba_test::RegistryView view = hba_test::ProbeRegistry(host);
+    RegistryView view = ProbeRegistry(host);
     ASSERT_EQ(view.libraries.size(), 32u);
     EXPECT_EQ(view.libraries[0].name, "piece");
     EXPECT_EQ(view.libraries[0].status, "Loaded");
@@ -201,15 +199,15 @@ TEST_F(RegistryE2E, AdapterCountCutAtTheTable) {
         text += Adapter(id);
         serves += " " + id;
     }
-    SimHost host = SimHost::FromText(text + Library("/usr/lib/libqlsdm.so", serves) + hba_test::kPackage);
+    SimHost host = SimHost::FromText(text + Library("/usr/lib/libqlsdm.so", serves) + kPackage);
 
-    EXPECT_EQ(hba_test::RunFcfw(host).status, 3);
+    EXPECT_EQ(RunFcfw(host, {"/s"}).status, 3);
     std::vector<std::string> calls = host.TraceCalls("/usr/lib/libqlsdm.so");
     EXPECT_EQ(CountCalls(calls, "HBA_GetAdapterName(63) -> 0 \"qlogic-63\""), 1);
     EXPECT_EQ(CountCalls(calls, "HBA_GetAdapterName(64) -> 0 \"qlogic-64\""), 0);
-    hba_test::ExpectEveryLoadUnloaded(host);
+    EXPECT_TRUE(EveryLoadUnloaded(host));
 
-    hba_test::RegistryView view = hba_test::ProbeRegistry(host);
+    RegistryView view = ProbeRegistry(host);
     ASSERT_EQ(view.adapters.size(), 64u);
     EXPECT_EQ(view.adapters[63].name, "qlogic-63");
 }
@@ -224,11 +222,11 @@ TEST_F(RegistryE2E, LibraryHandlesBeyondSixteenBits) {
         Adapter("qlogic-h0") + Adapter("qlogic-h1") + Adapter("qlogic-h2") + Adapter("qlogic-ok") +
         Library("/usr/lib/fc/libqlsdm_0.so", "qlogic-h0", "  handle-base 0x10000\n") +
         Library("/usr/lib/fc/libqlsdm_1.so", "qlogic-h1 qlogic-h2", "  handle-base 0x1ffff\n") +
-        Library("/usr/lib/fc/libqlsdm_2.so", "qlogic-ok") + hba_test::kPackage);
+        Library("/usr/lib/fc/libqlsdm_2.so", "qlogic-ok") + kPackage);
 
-    fcfw::sim::CommandResult run = hba_test::RunFcfw(host);
+    fcfw::sim::CommandResult run = RunFcfw(host, {"/s"});
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(hba_test::CountLines(run.out, "MRA get returned failed status!"), 3) << run.out;
+    EXPECT_EQ(CountLines(run.out, "MRA get returned failed status!"), 3) << run.out;
 
     std::vector<std::string> row0 = host.TraceCalls("/usr/lib/fc/libqlsdm_0.so");
     EXPECT_EQ(CountCalls(row0, "HBA_OpenAdapter(\"qlogic-h0\") -> 0x10000"), 2);
@@ -238,17 +236,18 @@ TEST_F(RegistryE2E, LibraryHandlesBeyondSixteenBits) {
     EXPECT_EQ(CountCalls(row1, "HBA_GetAdapterAttributes(0xffff) -> 3"), 1);
     EXPECT_EQ(CountCalls(row1, "HBA_GetAdapterAttributes(0x0) -> 3"), 1);
 
-    hba_test::RegistryView view = hba_test::ProbeRegistry(host);
+    RegistryView view = ProbeRegistry(host);
     ASSERT_EQ(view.adapters.size(), 4u);
     EXPECT_EQ(view.adapters[0].handle, "0x0");
     EXPECT_EQ(view.adapters[1].handle, "0x1ffff");
     EXPECT_EQ(view.adapters[2].handle, "0x10000");
     EXPECT_EQ(view.adapters[3].handle, "0x20001");
 
-    std::vector<hba_test::Record> records = hba_test::ProbeInventory(host);
+    std::vector<Record> records = ProbeInventory(host);
     ASSERT_EQ(records.size(), 4u);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(records[i]["Model"], "Undefined") << i;
     EXPECT_EQ(records[3]["Model"], "M-qlogic-ok");
 }
 
 }  // namespace
+}  // namespace fcfw::test

@@ -13,12 +13,9 @@
 
 #include "tests/reliability/reliability_support.h"
 
-namespace reliability {
+namespace fcfw::test {
 namespace {
 
-using fcfw::sim::CommandResult;
-using fcfw::sim::SimHost;
-using fcfw::sim::SimHostTest;
 
 const std::string kNoAdapters = "WARNING! : No supported adapters found.\n";
 const std::string kNothingDone = "NOTICE : No operation was done.\n";
@@ -50,70 +47,70 @@ std::vector<Row> Rows() {
     const std::vector<std::string> discovery{"/s", "/d", "report.xml"};
     const std::string flashed = Flashed(0, 1);
     std::vector<Row> rows = {
-        {"healthy host flashes", QLogicHost(), install, 1, RunHeader() + flashed, "", 1},
+        {"healthy host flashes", QLogicHost(), install, 1, kRunHeader + flashed, "", 1},
         // FC-HBA library steps
-        {"register fails", QLogicHost("  fail register\n"), install, 7, RunHeader() + kNoAdapters},
-        {"version is 0", QLogicHost("  fail version\n"), install, 7, RunHeader() + kNoAdapters},
-        {"load fails", QLogicHost("  fail load\n"), install, 7, RunHeader() + kNoAdapters},
-        {"no HBA_RegisterLibrary", QLogicHost("  lacks HBA_RegisterLibrary\n"), install, 7, RunHeader() + kNoAdapters},
-        {"no GetVersionHandler", QLogicHost("  null-slot GetVersionHandler\n"), install, 7, RunHeader() + kNoAdapters},
-        {"name fails", QLogicHost("  fail name\n"), install, 3, RunHeader() + kNothingDone, kFailedStatus},
-        {"open fails", QLogicHost("  fail open\n"), install, 3, RunHeader() + kNothingDone, kFailedStatus},
-        {"attributes fail", QLogicHost("  fail attributes\n"), install, 3, RunHeader() + kNothingDone, kFailedStatus},
-        {"port attributes fail", QLogicHost("  fail port-attributes\n"), install, 1, RunHeader() + flashed,
+        {"register fails", QLogicHost("  fail register\n"), install, 7, kRunHeader + kNoAdapters},
+        {"version is 0", QLogicHost("  fail version\n"), install, 7, kRunHeader + kNoAdapters},
+        {"load fails", QLogicHost("  fail load\n"), install, 7, kRunHeader + kNoAdapters},
+        {"no HBA_RegisterLibrary", QLogicHost("  lacks HBA_RegisterLibrary\n"), install, 7, kRunHeader + kNoAdapters},
+        {"no GetVersionHandler", QLogicHost("  null-slot GetVersionHandler\n"), install, 7, kRunHeader + kNoAdapters},
+        {"name fails", QLogicHost("  fail name\n"), install, 3, kRunHeader + kNothingDone, kFailedStatus},
+        {"open fails", QLogicHost("  fail open\n"), install, 3, kRunHeader + kNothingDone, kFailedStatus},
+        {"attributes fail", QLogicHost("  fail attributes\n"), install, 3, kRunHeader + kNothingDone, kFailedStatus},
+        {"port attributes fail", QLogicHost("  fail port-attributes\n"), install, 1, kRunHeader + flashed,
          kFailedStatus, 1},
-        {"statistics fail", QLogicHost("  fail statistics\n"), install, 1, RunHeader() + flashed, kFailedStatus, 1},
+        {"statistics fail", QLogicHost("  fail statistics\n"), install, 1, kRunHeader + flashed, kFailedStatus, 1},
         // vendor identity through the serving library
         {"VBXFC attributes fail (serving)", QLogicHost("  fail vbxfc-attributes\n"), install, 3,
-         RunHeader() + kNothingDone},
-        {"VBXFC NodeWWN differs (serving)", QLogicHost("  fail vbxfc-wwn\n"), install, 3, RunHeader() + kNothingDone},
+         kRunHeader + kNothingDone},
+        {"VBXFC NodeWWN differs (serving)", QLogicHost("  fail vbxfc-wwn\n"), install, 3, kRunHeader + kNothingDone},
         {"no VBXFC_GetAdapterAttributes2 (serving)", QLogicHost("  lacks VBXFC_GetAdapterAttributes2\n"), install, 3,
-         RunHeader() + kNothingDone},
+         kRunHeader + kNothingDone},
         // vendor identity through the directly loaded vendor library
-        {"direct lookup works", QLogicDirectHost(), install, 1, RunHeader() + flashed, "", 1},
-        {"VBXFC load fails", QLogicDirectHost("  fail vbxfc-load\n"), install, 3, RunHeader() + kNothingDone},
-        {"VBXFC name fails", QLogicDirectHost("  fail vbxfc-name\n"), install, 3, RunHeader() + kNothingDone},
-        {"VBXFC open fails", QLogicDirectHost("  fail vbxfc-open\n"), install, 3, RunHeader() + kNothingDone},
+        {"direct lookup works", QLogicDirectHost(), install, 1, kRunHeader + flashed, "", 1},
+        {"VBXFC load fails", QLogicDirectHost("  fail vbxfc-load\n"), install, 3, kRunHeader + kNothingDone},
+        {"VBXFC name fails", QLogicDirectHost("  fail vbxfc-name\n"), install, 3, kRunHeader + kNothingDone},
+        {"VBXFC open fails", QLogicDirectHost("  fail vbxfc-open\n"), install, 3, kRunHeader + kNothingDone},
         {"VBXFC attributes fail", QLogicDirectHost("  fail vbxfc-attributes\n"), install, 3,
-         RunHeader() + kNothingDone},
-        {"VBXFC NodeWWN differs", QLogicDirectHost("  fail vbxfc-wwn\n"), install, 3, RunHeader() + kNothingDone},
+         kRunHeader + kNothingDone},
+        {"VBXFC NodeWWN differs", QLogicDirectHost("  fail vbxfc-wwn\n"), install, 3, kRunHeader + kNothingDone},
     };
     for (const char* symbol : {"VBXFC_LoadLibrary", "VBXFC_GetNumberOfAdapters", "VBXFC_GetAdapterName",
                                "VBXFC_OpenAdapter", "VBXFC_GetAdapterAttributes2", "VBXFC_CloseAdapter",
                                "VBXFC_FreeLibrary"}) {
         rows.push_back({std::string("no ") + symbol, QLogicDirectHost(std::string("  lacks ") + symbol + "\n"),
-                        install, 3, RunHeader() + kNothingDone});
+                        install, 3, kRunHeader + kNothingDone});
     }
     const std::vector<Row> more = {
         // the flash engine
         // The shell's own complaints go to the log with the engine's output.
         {"engine missing", QLogicHost("", ""), install, 127,
-         RunHeader() + Flashed(127, 127, "sh: 1: ./qvqlafwupdate: not found\n")},
+         kRunHeader + Flashed(127, 127, "sh: 1: ./qvqlafwupdate: not found\n")},
         {"engine not executable", QLogicHost("", "file qvqlafwupdate mode 0644 \"#!/bin/sh\\necho flashing\\n\"\n"),
-         install, 1, RunHeader() + flashed},
+         install, 1, kRunHeader + flashed},
         {"engine not a program", QLogicHost("", "file qvqlafwupdate mode 0755 \"\\x7f\\x45LF garbage\\n\"\n"), install,
-         126, RunHeader() + Flashed(126, 126, "sh: 1: ./qvqlafwupdate: Exec format error\n")},
+         126, kRunHeader + Flashed(126, 126, "sh: 1: ./qvqlafwupdate: Exec format error\n")},
         {"engine killed by SIGKILL", QLogicHost("", "engine qvqlafwupdate signal 9\n"), install, 137,
-         RunHeader() + Flashed(137, 137, "Killed\n"), "", 1},
+         kRunHeader + Flashed(137, 137, "Killed\n"), "", 1},
         {"engine killed by SIGSEGV", QLogicHost("", "engine qvqlafwupdate signal 11 stdout \"flashing\\n\"\n"),
-         install, 139, RunHeader() + Flashed(139, 139, "flashing\nSegmentation fault\n"), "", 1},
+         install, 139, kRunHeader + Flashed(139, 139, "flashing\nSegmentation fault\n"), "", 1},
         // the Emulex kit
-        {"kit missing", EmulexHost(""), install, 3, RunHeader() + kKitHeader + kNothingDone, "", 0, "",
+        {"kit missing", EmulexHost(""), install, 3, kRunHeader + kKitHeader + kNothingDone, "", 0, "",
          EmulexBinary()},
         {"kit corrupt", EmulexHost("file elxflashStandalone11.2.156.27.zip \"PK\\x03\\x04 not a zip\\n\"\n"),
-         install, 3, RunHeader() + kKitHeader + kNothingDone, "", 0, "", EmulexBinary()},
+         install, 3, kRunHeader + kKitHeader + kNothingDone, "", 0, "", EmulexBinary()},
         // where the results go; without a writable log the engine's output
         // cannot be redirected, so the shell refuses to start it (status 2)
         {"log directory read-only", QLogicHost() + "var-vbx read-only\n", install, 7, "",
          "ERROR : Unable to write to log file\n", 0, "", QLogicBinary(), "", false},
         {"report directory missing", QLogicHost(), {"/s", "/d", "missing/report.xml"}, 3,
-         RunHeader() + "Generating self-discovery XML...FAILED!\n"},
+         kRunHeader + "Generating self-discovery XML...FAILED!\n"},
         {"report path is a directory", QLogicHost(), {"/s", "/d", "."}, 3,
-         RunHeader() + "Generating self-discovery XML...FAILED!\n"},
+         kRunHeader + "Generating self-discovery XML...FAILED!\n"},
         // the full file system exists only in the run's namespace: what the
         // run left on it is listed there
         {"report on a full disk", QLogicHost(), {"/s", "/d", "full/report.xml"}, 3,
-         RunHeader() + "Generating self-discovery XML...FAILED!\n", "left on the full disk: fill\n", 0, "",
+         kRunHeader + "Generating self-discovery XML...FAILED!\n", "left on the full disk: fill\n", 0, "",
          QLogicBinary(),
          "mkdir -p full && mount -t tmpfs -o size=4k fcfw-full full && "
          "(dd if=/dev/zero of=full/fill bs=1k count=64 2>/dev/null; true) && "},
@@ -122,7 +119,7 @@ std::vector<Row> Rows() {
          "mount -t tmpfs -o size=4k fcfw-full /var/vbx && mkdir -p full && "
          "(dd if=/dev/zero of=/var/vbx/fill bs=1k count=64 2>/dev/null; true) && "},
         {"discovery writes the report", QLogicHost(), discovery, 3,
-         RunHeader() + "Generating self-discovery XML...done.\n", "", 0, "report.xml"},
+         kRunHeader + "Generating self-discovery XML...done.\n", "", 0, "report.xml"},
     };
     rows.insert(rows.end(), more.begin(), more.end());
     return rows;
@@ -181,4 +178,4 @@ TEST_F(FaultMatrix, EveryFailurePoint) {
 }
 
 }  // namespace
-}  // namespace reliability
+}  // namespace fcfw::test

@@ -7,12 +7,9 @@
 
 #include "tests/reliability/reliability_support.h"
 
-namespace reliability {
+namespace fcfw::test {
 namespace {
 
-using fcfw::sim::CommandResult;
-using fcfw::sim::SimHost;
-using fcfw::sim::SimHostTest;
 
 const char kWaitLine[] = "NOTICE : Another flash is running; waiting for it to finish.\n";
 
@@ -82,4 +79,4 @@ TEST_F(FlashLock, DiscoveryDoesNotWaitForAFlash) {
 }
 
 }  // namespace
-}  // namespace reliability
+}  // namespace fcfw::test

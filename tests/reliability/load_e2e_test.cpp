@@ -12,14 +12,11 @@
 
 #include "tests/reliability/reliability_support.h"
 
-namespace reliability {
+namespace fcfw::test {
 namespace {
 
-using fcfw::sim::CommandResult;
-using fcfw::sim::SimHost;
-using fcfw::sim::SimHostTest;
 
-const std::string kDiscoveryLog = RunHeader() + "Generating self-discovery XML...done.\n";
+const std::string kDiscoveryLog = kRunHeader + "Generating self-discovery XML...done.\n";
 constexpr int kRepeatedRuns = 3;
 constexpr int kConcurrentRounds = 2;
 
@@ -109,4 +106,4 @@ TEST_F(LargeHostLoad, ConcurrentRunsWriteWholePieces) {
 }
 
 }  // namespace
-}  // namespace reliability
+}  // namespace fcfw::test

@@ -1,20 +1,17 @@
-// Support for the reliability tests on simulated hosts: the built programs,
-// a small QLogic host whose parts a test can vary, and the checks every run
-// must pass whatever went wrong (libraries unloaded, package untouched).
+// Support for the reliability tests on simulated hosts: a small QLogic host
+// whose parts a test can vary, an Emulex one, and a snapshot of the package
+// that every run must leave untouched whatever went wrong.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "sim/testsupport/sim_host.h"
+#include "tests/support/library_trace.h"
+#include "tests/support/programs.h"
+#include "tests/support/run_texts.h"
 
-namespace reliability {
-
-inline std::string QLogicBinary() { return FCFW_BINARY; }
-inline std::string EmulexBinary() { return FCFW_EMULEX_BINARY; }
-
-// The log's first lines of every run.
-std::string RunHeader();
+namespace fcfw::test {
 
 // One QLogic adapter with boot code 2.02 against the package's 3.28; the
 // engine exits 0 after printing kEngineOutput. `library_lines` are added to
@@ -29,16 +26,12 @@ std::string QLogicHost(const std::string& library_lines = "",
 // directly; `vendor_lines` are added to that library's block.
 std::string QLogicDirectHost(const std::string& vendor_lines = "");
 
-// One Emulex adapter reported by the kit; `kit` is the kit part of the host
+// The Emulex package of one adapter with `kit` as the kit part of the host
 // ("" for a package without kit).
-extern const char kEmulexKit[];
 std::string EmulexHost(const std::string& kit);
 
 // A listing of the package directory with a checksum per file, leaving out
 // the Emulex kit a run unpacks and the files named in `except`.
 std::string PackageSnapshot(fcfw::sim::SimHost& host, const std::vector<std::string>& except = {});
 
-// Every library loaded was unloaded as often, with no handle left open.
-testing::AssertionResult EveryLoadUnloaded(const fcfw::sim::SimHost& host);
-
-}  // namespace reliability
+}  // namespace fcfw::test

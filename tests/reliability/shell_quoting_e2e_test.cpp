@@ -9,12 +9,9 @@
 
 #include "tests/reliability/reliability_support.h"
 
-namespace reliability {
+namespace fcfw::test {
 namespace {
 
-using fcfw::sim::CommandResult;
-using fcfw::sim::SimHost;
-using fcfw::sim::SimHostTest;
 
 // Each would create a file in /var/vbx if the shell ran it.
 const std::vector<std::string> kHostileNames = {
@@ -72,4 +69,4 @@ END
 }
 
 }  // namespace
-}  // namespace reliability
+}  // namespace fcfw::test

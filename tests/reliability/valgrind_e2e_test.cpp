@@ -11,12 +11,9 @@
 
 #include "tests/reliability/reliability_support.h"
 
-namespace reliability {
+namespace fcfw::test {
 namespace {
 
-using fcfw::sim::CommandResult;
-using fcfw::sim::SimHost;
-using fcfw::sim::SimHostTest;
 
 constexpr int kMemcheckError = 99;
 
@@ -73,4 +70,4 @@ TEST_F(UnderMemcheck, InstallRun) {
 }
 
 }  // namespace
-}  // namespace reliability
+}  // namespace fcfw::test

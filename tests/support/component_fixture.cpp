@@ -11,7 +11,7 @@
 
 #include "sim/testsupport/sim_host.h"
 
-namespace component_test {
+namespace fcfw::test {
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -84,4 +84,4 @@ DeviceEntry DeviceWithActions(const std::vector<const wchar_t*>& actions) {
     return entry;
 }
 
-}  // namespace component_test
+}  // namespace fcfw::test

@@ -15,7 +15,7 @@
 #include "component/base_component.h"
 #include "component/host_paths.h"
 
-namespace component_test {
+namespace fcfw::test {
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
@@ -26,9 +26,6 @@ bool Exists(const std::string& path);
 bool VarVbxIsPrivate();
 
 inline constexpr const char* kLogPath = fcfw::paths::kLog;
-
-// The separator line every run starts with.
-inline const std::string kSeparator = std::string(51, '-') + "\n";
 
 // Makes a fresh temporary directory the working directory and removes the
 // log, so every test starts from an empty log and without reference.xml.
@@ -76,4 +73,4 @@ public:
 // One device with the given item actions.
 DeviceEntry DeviceWithActions(const std::vector<const wchar_t*>& actions);
 
-}  // namespace component_test
+}  // namespace fcfw::test

@@ -42,7 +42,7 @@ int RunOnEmptyHost(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!component_test::VarVbxIsPrivate() && !ListingOnly(argc, argv) &&
+    if (!fcfw::test::VarVbxIsPrivate() && !ListingOnly(argc, argv) &&
         fcfw::sim::SimHost::NamespacesAvailable()) {
         return RunOnEmptyHost(argc, argv);
     }

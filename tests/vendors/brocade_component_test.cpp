@@ -5,13 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "vendor_fixture.h"
+#include "tests/vendors/vendor_fixture.h"
 #include "vendors/brocade/brocade_component.h"
 
-namespace vendor_test {
+namespace fcfw::test {
 namespace {
 
-using component_test::ComponentTest;
 using Brocade = Exposed<BrocadeComp::CComponent>;
 
 class BrocadeComponent : public ComponentTest {};
@@ -52,20 +51,18 @@ TEST_F(BrocadeComponent, EvaluateFirmwareNamesTheAdapterItself) {
 }
 
 TEST_F(BrocadeComponent, FlashCommandLines) {
-    const std::string redirections =
-        " 1>> /var/vbx/Component.log 2>> /var/vbx/Component.log 3>> /var/vbx/Component.log";
     for (bool force : {false, true}) {
-        std::remove(component_test::kLogPath);
+        std::remove(kLogPath);
         Brocade component;
         RecordingShell shell(ExitedWith(0));
         component.SetSilent(true);  // not passed on
         component.SetForce(force);
         const std::string command = std::string("./bcu boot --update bfa_boot_fw -a") + (force ? " force" : "");
         EXPECT_EQ(component.Flash(), 1);
-        EXPECT_EQ(shell.Commands(), (std::vector<std::string>{"chmod 755 ./bcu", command + redirections}));
+        EXPECT_EQ(shell.Commands(), (std::vector<std::string>{"chmod 755 ./bcu", command + " " + kToLog}));
         EXPECT_EQ(LogBytes(), "Executing flash engine: " + command + "\nFlash Engine exit code: 0\n");
     }
 }
 
 }  // namespace
-}  // namespace vendor_test
+}  // namespace fcfw::test

@@ -4,14 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "e2e_support.h"
+#include "tests/vendors/e2e_support.h"
 
-namespace vendor_e2e {
+namespace fcfw::test {
 namespace {
 
-using fcfw::sim::CommandResult;
-using fcfw::sim::SimHost;
-using fcfw::sim::SimHostTest;
 
 // One Brocade adapter whose boot code is older than the package's.
 std::string BrocadeHost(const std::string& engine) {
@@ -49,7 +46,7 @@ TEST_F(BrocadeEndToEnd, InstallRunsTheToolWithItsCommandLine) {
         const CommandResult r = host.Run(command);
         EXPECT_EQ(r.status, 1);
         const std::string shown = std::string("./bcu boot --update bfa_boot_fw -a") + (force ? " force" : "");
-        EXPECT_EQ(host.Log(), RunHeader() + FlashHeader(shown) +
+        EXPECT_EQ(host.Log(), kRunHeader + FlashHeader(shown) +
                                   "bcu (stand-in): updated\nFlash Engine exit code: 0\nFlash complete [1]\n");
         ASSERT_EQ(host.EngineCalls().size(), 1u);
         std::vector<std::string> args{"boot", "--update", "bfa_boot_fw", "-a"};
@@ -96,4 +93,4 @@ TEST_F(BrocadeEndToEnd, DiscoveryReportOfMixedHost) {
 }
 
 }  // namespace
-}  // namespace vendor_e2e
+}  // namespace fcfw::test

@@ -1,9 +1,9 @@
-#include "e2e_support.h"
+#include "tests/vendors/e2e_support.h"
 
 #include <fstream>
 #include <sstream>
 
-namespace vendor_e2e {
+namespace fcfw::test {
 
 std::string HostText(const std::string& name, const std::string& cut) {
     std::ifstream in(std::string(FCFW_SIM_HOSTS_DIR) + "/" + name + ".host");
@@ -13,10 +13,6 @@ std::string HostText(const std::string& name, const std::string& cut) {
         text += line + "\n";
     }
     return text;
-}
-
-std::string RunHeader() {
-    return std::string(51, '-') + "\nLoading references...done.\nPerforming discovery...\n";
 }
 
 std::string FlashHeader(const std::string& command) {
@@ -61,4 +57,4 @@ std::string Report(const std::string& type, const std::vector<Device>& devices) 
     return xml + "  </devices>\n</qv_rom_discovery>\n";
 }
 
-}  // namespace vendor_e2e
+}  // namespace fcfw::test

@@ -1,25 +1,20 @@
-// Support for the end-to-end tests of the vendor components: the built
-// executables, host descriptions, and the discovery report a run must write.
+// Support for the end-to-end tests of the vendor components: host
+// descriptions, and the log and discovery report a run must write.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "sim/testsupport/sim_host.h"
+#include "tests/support/programs.h"
+#include "tests/support/run_texts.h"
 
-namespace vendor_e2e {
-
-inline std::string QLogicBinary() { return FCFW_BINARY; }
-inline std::string BrocadeBinary() { return FCFW_BROCADE_BINARY; }
-inline std::string EmulexBinary() { return FCFW_EMULEX_BINARY; }
+namespace fcfw::test {
 
 // The text of a host file of sim/hosts up to (not including) the first line
 // starting with `cut` (all of it when no line does), so that a test can
 // describe the rest itself.
 std::string HostText(const std::string& name, const std::string& cut = "");
-
-// The log's opening lines of every run.
-std::string RunHeader();
 
 struct Item {
     std::string type;
@@ -49,4 +44,4 @@ std::string FlashHeader(const std::string& command);
 // The log ends with the tool's exit code and the run's result.
 testing::AssertionResult EndsWithFlashResult(const std::string& log, int exit_code, int result);
 
-}  // namespace vendor_e2e
+}  // namespace fcfw::test

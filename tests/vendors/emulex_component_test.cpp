@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "vendor_fixture.h"
+#include "tests/vendors/vendor_fixture.h"
 #include "vendors/emulex/emulex_component.h"
 
-namespace vendor_test {
+namespace fcfw::test {
 namespace {
 
-using component_test::ComponentTest;
 
 class Emulex : public Exposed<EmulexComp::CComponent> {
 public:
@@ -131,15 +130,14 @@ TEST_F(EmulexComponent, NormalizeVersionCutsAtTheFirstSpace) {
 }
 
 TEST_F(EmulexComponent, FlashCommandLines) {
-    const std::string redirections = "1>> /var/vbx/Component.log 2>> /var/vbx/Component.log 3>> /var/vbx/Component.log";
     for (bool force : {false, true}) {
-        std::remove(component_test::kLogPath);
+        std::remove(kLogPath);
         Emulex component;
         RecordingShell shell(ExitedWith(0));
         component.SetSilent(true);  // not passed on
         component.SetForce(force);
         const std::string command =
-            std::string("./elxflashStandalone*/lx/elxflash.sh ") + (force ? " /f " : " /update ") + redirections;
+            std::string("./elxflashStandalone*/lx/elxflash.sh ") + (force ? " /f " : " /update ") + kToLog;
         EXPECT_EQ(component.Flash(), 1);
         EXPECT_EQ(shell.Commands(), std::vector<std::string>{command});
         EXPECT_EQ(LogBytes(), "Executing flash engine: " + command + "\nFlash Engine exit code: 0\n");
@@ -147,4 +145,4 @@ TEST_F(EmulexComponent, FlashCommandLines) {
 }
 
 }  // namespace
-}  // namespace vendor_test
+}  // namespace fcfw::test

@@ -4,39 +4,20 @@
 #include <string>
 #include <vector>
 
-#include "e2e_support.h"
+#include "tests/support/emulex_package.h"
+#include "tests/vendors/e2e_support.h"
 
-namespace vendor_e2e {
+namespace fcfw::test {
 namespace {
 
-using fcfw::sim::CommandResult;
-using fcfw::sim::SimHost;
-using fcfw::sim::SimHostTest;
-
-const char kAdapterLine[] =
-    "HBA=LPe12002-M8, Port WWN=10:00:00:00:c9:a1:b2:c3, PCI ID=F100, VID=10DF, SSID=F100, SVID=10DF, "
-    "Firmware=US2.01A12, Boot Code=UB5.02A1, Status=ok";
 
 // A package for one Emulex adapter; the kit prints `query` for "/q".
 std::string EmulexHost(const std::string& query, const std::string& kit_fields) {
-    return R"(host emulex-single
-file reference.xml <<END
-<trivo_fchba_reference><devices><device>
-  <device_id value="10DF.F100.10DF.F100"/><model value="LPe12002"/>
-  <firmware value="2.02A10"/><bios value="5.12A2"/><duration value="300"/>
-</device></devices></trivo_fchba_reference>
-END
-file boot/UB512A2.PRG "boot image (stand-in)\n"
-file firmware/US202A10.GRP "firmware image (stand-in)\n"
-kit 11.2.156.27
-  query <<END
-)" + query + "\nEND\n" + kit_fields;
+    return "host emulex-single\n" + EmulexPackage() + EmulexKit(query, kit_fields);
 }
 
 const std::string kKitHeader = "Preparing the Emulex Kit...done\n";
 const std::string kScript = "./elxflashStandalone*/lx/elxflash.sh ";
-const std::string kRedirections =
-    "1>> /var/vbx/Component.log 2>> /var/vbx/Component.log 3>> /var/vbx/Component.log";
 
 class EmulexEndToEnd : public SimHostTest {};
 
@@ -44,7 +25,7 @@ TEST_F(EmulexEndToEnd, DiscoveryReportOfMixedHost) {
     SimHost host = SimHost::FromFile("mixed");
     const CommandResult r = host.Run({EmulexBinary(), "/d", "report.xml"});
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(host.Log(), RunHeader() + kKitHeader + "Generating self-discovery XML...done.\n");
+    EXPECT_EQ(host.Log(), kRunHeader + kKitHeader + "Generating self-discovery XML...done.\n");
     // The kit's own adapter list, not the FC-HBA libraries: one entry with
     // the firmware and the boot code; the component type stays empty.
     EXPECT_EQ(host.ReadFile("report.xml"),
@@ -61,13 +42,13 @@ TEST_F(EmulexEndToEnd, DiscoveryReportOfMixedHost) {
 TEST_F(EmulexEndToEnd, InstallRunsTheKitScript) {
     for (bool force : {false, true}) {
         SCOPED_TRACE(force ? "forced" : "not forced");
-        SimHost host = SimHost::FromText(EmulexHost(kAdapterLine, "  exit-update 0\n  exit-force 0\n"));
+        SimHost host = SimHost::FromText(EmulexHost(kEmulexAdapterLine, "  exit-update 0\n  exit-force 0\n"));
         std::vector<std::string> command{EmulexBinary(), "/s"};
         if (force) command.push_back("/f");
         const CommandResult r = host.Run(command);
         EXPECT_EQ(r.status, 1);
-        const std::string shown = kScript + (force ? " /f " : " /update ") + kRedirections;
-        EXPECT_EQ(host.Log(), RunHeader() + kKitHeader + FlashHeader(shown) +
+        const std::string shown = kScript + (force ? " /f " : " /update ") + kToLog;
+        EXPECT_EQ(host.Log(), kRunHeader + kKitHeader + FlashHeader(shown) +
                                   "Flash Engine exit code: 0\nFlash complete [1]\n");
         const std::vector<fcfw::sim::EngineCall> calls = host.EngineCalls();
         ASSERT_EQ(calls.size(), 2u);  // the query, then the flash
@@ -81,7 +62,7 @@ TEST_F(EmulexEndToEnd, ScriptExitCodes) {
     const std::vector<std::pair<int, int>> cases = {{0, 1}, {1, 3}, {2, 7}, {4, 7}, {6, 7}, {7, 7}, {9, 9}, {255, 255}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
-        SimHost host = SimHost::FromText(EmulexHost(kAdapterLine, "  exit-update " + std::to_string(c.first) + "\n"));
+        SimHost host = SimHost::FromText(EmulexHost(kEmulexAdapterLine, "  exit-update " + std::to_string(c.first) + "\n"));
         const CommandResult r = host.Run({EmulexBinary(), "/s"});
         EXPECT_EQ(r.status, c.second);
         EXPECT_TRUE(EndsWithFlashResult(host.Log(), c.first, c.second));
@@ -92,7 +73,7 @@ TEST_F(EmulexEndToEnd, ScriptExitCodes) {
 // never ends, it must replace the kit's files without asking (an unattended
 // update cannot answer) rather than wait, and must not keep stale files.
 TEST_F(EmulexEndToEnd, SecondRunOverUnpackedKitDoesNotAsk) {
-    SimHost host = SimHost::FromText(EmulexHost(kAdapterLine, "  exit-update 0\n"));
+    SimHost host = SimHost::FromText(EmulexHost(kEmulexAdapterLine, "  exit-update 0\n"));
     ASSERT_EQ(host.Run({EmulexBinary(), "/s"}).status, 1);
     // Spoil the unpacked script: kept, it would report no adapter.
     ASSERT_EQ(host.RunShell("printf '#!/bin/sh\\nexit 0\\n' > elxflashStandalone11.2.156.27/lx/elxflash.sh").status, 0);
@@ -112,7 +93,7 @@ TEST_F(EmulexEndToEnd, LongNonMatchingQueryLineIsSkippedQuickly) {
     const std::string fields = "M, PCI ID=1, VID=1, SSID=1, SVID=1, Firmware=1, ";
     std::string noise = "HBA=";
     while (noise.size() + fields.size() <= 64 * 1024) noise += fields;
-    SimHost host = SimHost::FromText(EmulexHost(noise + "\n" + kAdapterLine, ""));
+    SimHost host = SimHost::FromText(EmulexHost(noise + "\n" + kEmulexAdapterLine, ""));
     const auto start = std::chrono::steady_clock::now();
     const CommandResult r = host.Run({EmulexBinary(), "/d", "report.xml"}, 60);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
@@ -121,4 +102,4 @@ TEST_F(EmulexEndToEnd, LongNonMatchingQueryLineIsSkippedQuickly) {
 }
 
 }  // namespace
-}  // namespace vendor_e2e
+}  // namespace fcfw::test

@@ -5,15 +5,14 @@
 #include <memory>
 #include <string>
 
-#include "vendor_fixture.h"
+#include "tests/vendors/vendor_fixture.h"
 #include "vendors/brocade/brocade_component.h"
 #include "vendors/emulex/emulex_component.h"
 #include "vendors/qlogic/qlogic_component.h"
 
-namespace vendor_test {
+namespace fcfw::test {
 namespace {
 
-using component_test::ComponentTest;
 
 enum class Vendor { kQLogic, kBrocade, kEmulex };
 
@@ -77,7 +76,7 @@ TEST_F(FlashExitCodes, TableOfEveryVendor) {
         {Vendor::kEmulex, no_shell, 127, 127},
     };
     for (const ExitCase& c : cases) {
-        std::remove(component_test::kLogPath);
+        std::remove(kLogPath);
         RecordingShell shell(c.status);
         const int result = FlashWith(c.vendor);
         const std::string log = LogBytes();
@@ -90,4 +89,4 @@ TEST_F(FlashExitCodes, TableOfEveryVendor) {
 }
 
 }  // namespace
-}  // namespace vendor_test
+}  // namespace fcfw::test

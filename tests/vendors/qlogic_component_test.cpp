@@ -4,13 +4,12 @@
 #include <utility>
 #include <vector>
 
-#include "vendor_fixture.h"
+#include "tests/vendors/vendor_fixture.h"
 #include "vendors/qlogic/qlogic_component.h"
 
-namespace vendor_test {
+namespace fcfw::test {
 namespace {
 
-using component_test::ComponentTest;
 using QLogic = Exposed<QLogicComp::CComponent>;
 
 class QLogicComponent : public ComponentTest {};
@@ -119,7 +118,7 @@ TEST_F(QLogicComponent, FlashCommandLines) {
         {true, true, "./qvqlafwupdate /s /f"},
     };
     for (const Case& c : cases) {
-        std::remove(component_test::kLogPath);
+        std::remove(kLogPath);
         QLogic component;
         RecordingShell shell(ExitedWith(0));
         component.SetSilent(c.silent);
@@ -127,11 +126,10 @@ TEST_F(QLogicComponent, FlashCommandLines) {
         EXPECT_EQ(component.Flash(), 1);
         EXPECT_EQ(shell.Commands(),
                   (std::vector<std::string>{"chmod 755 ./qvqlafwupdate",
-                                            c.command + " 1>> /var/vbx/Component.log 2>> /var/vbx/Component.log "
-                                                        "3>> /var/vbx/Component.log"}));
+                                            c.command + " " + kToLog}));
         EXPECT_EQ(LogBytes(), "Executing flash engine: " + c.command + "\nFlash Engine exit code: 0\n");
     }
 }
 
 }  // namespace
-}  // namespace vendor_test
+}  // namespace fcfw::test

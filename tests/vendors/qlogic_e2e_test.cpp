@@ -6,14 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "e2e_support.h"
+#include "tests/vendors/e2e_support.h"
 
-namespace vendor_e2e {
+namespace fcfw::test {
 namespace {
 
-using fcfw::sim::CommandResult;
-using fcfw::sim::SimHost;
-using fcfw::sim::SimHostTest;
 
 const char kEngineOutput[] = "QLogic flash utility (stand-in)\nUpdating boot code on 1 adapter...done\n";
 
@@ -32,7 +29,7 @@ TEST_F(QLogicEndToEnd, TypicalInstallRunFlashesOldBootCode) {
     const CommandResult r = host.Run({QLogicBinary()});
 
     EXPECT_EQ(r.status, 1);
-    const std::string before = RunHeader() + FlashHeader("./qvqlafwupdate");
+    const std::string before = kRunHeader + FlashHeader("./qvqlafwupdate");
     const std::string after = "Flash Engine exit code: 0\nFlash complete [1]\n";
     EXPECT_EQ(host.Log(), before + kEngineOutput + after);
     EXPECT_EQ(r.out, before + after);  // the engine writes to the log only
@@ -87,7 +84,7 @@ TEST_F(QLogicEndToEnd, DiscoveryReportOfMixedHost) {
     SimHost host = SimHost::FromFile("mixed");
     const CommandResult r = host.Run({QLogicBinary(), "/d", "report.xml"});
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(host.Log(), RunHeader() + "Generating self-discovery XML...done.\n");
+    EXPECT_EQ(host.Log(), kRunHeader + "Generating self-discovery XML...done.\n");
     EXPECT_TRUE(host.EngineCalls().empty());
     // Entries name the matched reference device. The Brocade adapter matches
     // its reference too; its version text "BIOS 3.0.3.0 (beta)" is cut at the
@@ -122,9 +119,9 @@ TEST_F(QLogicEndToEnd, NothingToUpgradeWithoutForce) {
     SimHost host = SimHost::FromText(text);
     const CommandResult r = host.Run({QLogicBinary()});
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(host.Log(), RunHeader() + "NOTICE : No operation was done.\n");
+    EXPECT_EQ(host.Log(), kRunHeader + "NOTICE : No operation was done.\n");
     EXPECT_TRUE(host.EngineCalls().empty());
 }
 
 }  // namespace
-}  // namespace vendor_e2e
+}  // namespace fcfw::test

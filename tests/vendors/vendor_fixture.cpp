@@ -1,9 +1,9 @@
-#include "vendor_fixture.h"
+#include "tests/vendors/vendor_fixture.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace vendor_test {
+namespace fcfw::test {
 
 namespace {
 
@@ -36,4 +36,4 @@ ReferenceDevice Reference(const std::wstring& device_id, const std::wstring& bio
     return device;
 }
 
-}  // namespace vendor_test
+}  // namespace fcfw::test

@@ -4,7 +4,7 @@
 //
 // The tests build components, and a component writes /var/vbx/Component.log:
 // the test program runs itself inside an empty simulated host, and the
-// fixture (component_test::ComponentTest) refuses to start anywhere else.
+// fixture (ComponentTest) refuses to start anywhere else.
 #pragma once
 
 #include <string>
@@ -13,8 +13,9 @@
 #include "tests/support/component_fixture.h"
 #include "component/base_component.h"
 #include "tests/support/recording_shell.h"
+#include "tests/support/run_texts.h"
 
-namespace vendor_test {
+namespace fcfw::test {
 
 template <class Component>
 class Exposed : public Component {
@@ -38,8 +39,5 @@ ReferenceDevice Reference(const std::wstring& device_id, const std::wstring& bio
                           const std::wstring& firmware = L"", const std::wstring& model = L"",
                           const std::wstring& duration = L"");
 
-using fcfw::test::ExitedWith;
-using fcfw::test::KilledBy;
-using fcfw::test::RecordingShell;
 
-}  // namespace vendor_test
+}  // namespace fcfw::test
