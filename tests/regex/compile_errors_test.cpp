@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "engines.h"
+#include "tests/regex/engines.h"
 
 namespace {
 

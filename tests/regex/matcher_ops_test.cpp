@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engines.h"
+#include "tests/regex/engines.h"
 
 namespace {
 

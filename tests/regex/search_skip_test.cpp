@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "engines.h"
+#include "tests/regex/engines.h"
 
 namespace {
 

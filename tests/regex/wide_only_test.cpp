@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engines.h"
+#include "tests/regex/engines.h"
 
 namespace {
 
