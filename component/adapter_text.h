@@ -6,7 +6,11 @@
 #include <cstring>
 #include <string>
 
+namespace fcfw::component {
+
 template <std::size_t N>
 std::string AdapterText(const char (&field)[N]) {
     return std::string(field, strnlen(field, N));
 }
+
+}  // namespace fcfw::component

@@ -3,6 +3,9 @@
 #include "component/firmware_item.h"
 #include "component/text_convert.h"
 
+using fcfw::component::AdapterText;
+using fcfw::component::MakeBootCodeEntry;
+
 void CBaseCmp::EvaluateBootCode(EntryIdentity identity) {
     for (std::size_t i = 0; i < inventory.Count(); ++i) {
         const std::wstring id = MakeDeviceId(i);

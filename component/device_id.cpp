@@ -8,6 +8,8 @@
 #include "component/base_component.h"
 #include "component/text_convert.h"
 
+using fcfw::component::AdapterText;
+
 std::wstring CBaseCmp::MakeDeviceId(std::size_t adapter_index) const {
     const DiscoveredAdapter& adapter = inventory.At(adapter_index);
     const std::string pci_id = AdapterText(adapter.PciId);

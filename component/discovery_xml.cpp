@@ -4,6 +4,9 @@
 #include "component/text_convert.h"
 #include "component/xml_owners.h"
 
+using fcfw::component::SaveFormattedDocument;
+using fcfw::component::XmlDocOwner;
+
 namespace {
 
 const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }

@@ -6,6 +6,8 @@
 #include "hba/discovered_adapter.h"
 #include "component/text_convert.h"
 
+namespace fcfw::component {
+
 FirmwareItem MakeFirmwareItem(const std::wstring& type, const std::wstring& version,
                               const std::wstring& active_version, const std::wstring& duration,
                               const std::wstring& shared) {
@@ -28,3 +30,5 @@ DeviceEntry MakeBootCodeEntry(const std::wstring& device_id, const DiscoveredAda
         MakeFirmwareItem(L"Boot BIOS ROM", reference.bios, active_version, reference.duration, L"no"));
     return entry;
 }
+
+}  // namespace fcfw::component

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+namespace fcfw::component {
+
 namespace {
 
 int LockRetryingOnSignal(int fd, int operation) {
@@ -42,3 +44,5 @@ FlashLock::FlashLock(const std::string& path, const std::function<void()>& befor
 FlashLock::~FlashLock() {
     if (fd_ >= 0) close(fd_);  // closing the last descriptor releases the lock
 }
+
+}  // namespace fcfw::component

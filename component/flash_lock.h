@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+namespace fcfw::component {
+
 class FlashLock {
 public:
     // Blocks until the lock is free. `before_waiting` runs once, only when the
@@ -23,3 +25,5 @@ public:
 private:
     int fd_ = -1;
 };
+
+}  // namespace fcfw::component

@@ -6,6 +6,8 @@
 #include "component/host_paths.h"
 #include "shell/runner.h"
 
+namespace fcfw::component {
+
 std::string FlashLogRedirections() {
     const std::string log = fcfw::paths::kLog;
     return "1>> " + log + " 2>> " + log + " 3>> " + log;
@@ -27,3 +29,5 @@ int RunFlashEngine(ComponentLog& log, const std::string& shown, const std::strin
     log << "Flash Engine exit code: " << exit_code << "\n";
     return exit_code;
 }
+
+}  // namespace fcfw::component

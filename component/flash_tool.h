@@ -5,6 +5,8 @@
 
 class ComponentLog;
 
+namespace fcfw::component {
+
 // Appended to a flash command so that the tool's standard output, standard
 // error and descriptor 3 go to the end of the component log.
 std::string FlashLogRedirections();
@@ -21,3 +23,5 @@ int ExitCodeFromStatus(int status);
 // logs "Flash Engine exit code: " and returns that exit code.
 int RunFlashEngine(ComponentLog& log, const std::string& shown, const std::string& command,
                    const std::string& engine);
+
+}  // namespace fcfw::component

@@ -8,6 +8,10 @@
 #include "component/text_convert.h"
 #include "component/xml_owners.h"
 
+using fcfw::component::XmlDocOwner;
+using fcfw::component::XmlParserCtxtOwner;
+using fcfw::component::XmlStringOwner;
+
 namespace {
 
 bool IsElement(const xmlNode* node, const char* name) {

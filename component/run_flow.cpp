@@ -3,6 +3,8 @@
 #include "component/flash_lock.h"
 #include "component/host_paths.h"
 
+using fcfw::component::FlashLock;
+
 int CBaseCmp::Run() {
     log << "---------------------------------------------------\n" << "Loading references...";
     if (!references.LoadReferences()) {

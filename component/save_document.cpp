@@ -7,6 +7,8 @@
 #include <libxml/xmlIO.h>
 #include <libxml/xmlsave.h>
 
+namespace fcfw::component {
+
 namespace {
 
 class FileDescriptor {
@@ -76,3 +78,5 @@ bool SaveFormattedDocument(xmlDoc* doc, const std::string& path) {
     // still reported.
     return file.Close() && saved;
 }
+
+}  // namespace fcfw::component

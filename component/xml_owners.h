@@ -8,6 +8,8 @@
 #include <libxml/tree.h>
 #include <libxml/xmlmemory.h>
 
+namespace fcfw::component {
+
 struct XmlDocFree {
     void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
 };
@@ -22,3 +24,5 @@ struct XmlStringFree {
     void operator()(xmlChar* text) const { xmlFree(text); }
 };
 using XmlStringOwner = std::unique_ptr<xmlChar, XmlStringFree>;
+
+}  // namespace fcfw::component

@@ -9,6 +9,10 @@
 #include "fuzz/fuzz_check.h"
 #include "hba/hba_conf_line.h"
 
+using fcfw::hba::CleanLibraryPath;
+using fcfw::hba::HbaConfLine;
+using fcfw::hba::ParseHbaConfLine;
+
 namespace {
 
 bool IsPathCharacter(char c) {

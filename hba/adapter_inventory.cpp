@@ -8,6 +8,8 @@
 #include "hba/hba_registry.h"
 #include "hba/pci_lookup.h"
 
+using fcfw::hba::CopyCut;
+
 namespace {
 
 std::vector<std::unique_ptr<FcHbaAdapter>> EnumerateAdapters(FcHbaMRA& mra) {

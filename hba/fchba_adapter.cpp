@@ -7,6 +7,11 @@
 #include "hba/hba_registry.h"
 #include "hba/vendor_library.h"
 
+using fcfw::hba::CopyCut;
+using fcfw::hba::FieldText;
+using fcfw::hba::TidyText;
+using fcfw::hba::WwnText;
+
 FcHbaAdapter::~FcHbaAdapter() { HBA_FreeLibrary(); }
 
 std::string FcHbaAdapter::NodeWwnText() const { return WwnText(node_wwn_.wwn); }

@@ -4,6 +4,10 @@
 
 #include "hba/fchba_text.h"
 
+using fcfw::hba::FieldText;
+using fcfw::hba::SpeedText;
+using fcfw::hba::WwnText;
+
 static_assert(sizeof(HbaPortStatistics) == FcHbaPort::kCounterCount * sizeof(int64_t),
               "the statistics record is the counters and nothing else");
 
@@ -33,7 +37,7 @@ void FcHbaPort::TakeStatistics(const HbaPortStatistics& statistics) {
 
 std::string FcHbaPort::PortWwnText() const { return WwnText(port_wwn_.wwn); }
 std::string FcHbaPort::FabricNameText() const { return WwnText(fabric_name_.wwn); }
-const char* FcHbaPort::PortTypeText() const { return ::PortTypeText(port_type_); }
-const char* FcHbaPort::PortStateText() const { return ::PortStateText(port_state_); }
+const char* FcHbaPort::PortTypeText() const { return fcfw::hba::PortTypeText(port_type_); }
+const char* FcHbaPort::PortStateText() const { return fcfw::hba::PortStateText(port_state_); }
 const char* FcHbaPort::PortSpeedText() const { return SpeedText(port_speed_); }
 const char* FcHbaPort::PortSupportedSpeedText() const { return SpeedText(port_supported_speed_); }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace fcfw::hba {
+
 void CopyCut(char* buffer, std::size_t size, const std::string& text) {
     if (size == 0) return;
     std::size_t length = text.size() < size - 1 ? text.size() : size - 1;
@@ -82,3 +84,5 @@ const char* SpeedText(uint32_t speed_mask) {
     }
     return "Unknown";
 }
+
+}  // namespace fcfw::hba

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+namespace fcfw::hba {
+
 // The text of a fixed-size field. A vendor library may fill the whole field
 // without a terminator; the read then stops at the field's end.
 inline std::string FieldText(const char* field, std::size_t size) {
@@ -39,3 +41,5 @@ const char* PortTypeText(uint32_t port_type);
 const char* PortStateText(uint32_t port_state);
 // The text of the first speed bit set, in the order of rank (not bit value).
 const char* SpeedText(uint32_t speed_mask);
+
+}  // namespace fcfw::hba

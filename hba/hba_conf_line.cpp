@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace fcfw::hba {
+
 namespace {
 
 bool IsPathCharacter(char c) {
@@ -34,3 +36,5 @@ std::optional<HbaConfLine> ParseHbaConfLine(const char* line) {
     parsed.path = CleanLibraryPath(parsed.path);
     return parsed;
 }
+
+}  // namespace fcfw::hba

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace fcfw::hba {
+
 struct HbaConfLine {
     std::string name;
     std::string path;  // cleaned: ends before the first character not allowed in a path
@@ -18,3 +20,5 @@ std::optional<HbaConfLine> ParseHbaConfLine(const char* line);
 // Keeps the path up to its first character that is none of "_", "." to "9",
 // "A" to "Z", "a" to "z".
 std::string CleanLibraryPath(const std::string& path);
+
+}  // namespace fcfw::hba

@@ -9,6 +9,11 @@
 #include "hba/fchba_text.h"
 #include "hba/hba_conf_line.h"
 
+using fcfw::hba::CopyCut;
+using fcfw::hba::FieldText;
+using fcfw::hba::HbaConfLine;
+using fcfw::hba::ParseHbaConfLine;
+
 namespace {
 
 constexpr const char* kConfigPath = "/etc/hba.conf";

@@ -3,6 +3,8 @@
 
 #include <dlfcn.h>
 
+namespace fcfw::hba {
+
 class LoadedLibrary {
 public:
     LoadedLibrary() = default;
@@ -22,3 +24,5 @@ public:
 private:
     void* handle_ = nullptr;
 };
+
+}  // namespace fcfw::hba

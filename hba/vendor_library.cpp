@@ -5,6 +5,8 @@
 
 #include "hba/loaded_library.h"
 
+using fcfw::hba::LoadedLibrary;
+
 namespace {
 
 const VendorRow kVendorRows[] = {

@@ -4,6 +4,10 @@
 
 #include "hba/hba_conf_line.h"
 
+using fcfw::hba::CleanLibraryPath;
+using fcfw::hba::HbaConfLine;
+using fcfw::hba::ParseHbaConfLine;
+
 namespace {
 
 struct LineCase {

@@ -6,6 +6,14 @@
 #include "hba/fchba_port.h"
 #include "hba/fchba_text.h"
 
+using fcfw::hba::CopyCut;
+using fcfw::hba::FieldText;
+using fcfw::hba::PortStateText;
+using fcfw::hba::PortTypeText;
+using fcfw::hba::SpeedText;
+using fcfw::hba::TidyText;
+using fcfw::hba::WwnText;
+
 namespace {
 
 TEST(TidyText, TrimsTheEndAndFoldsSpaceRuns) {

@@ -7,6 +7,7 @@
 
 #include "tests/reliability/reliability_support.h"
 
+
 namespace fcfw::test {
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include "component/flash_tool.h"
 
+using fcfw::component::ExitCodeFromStatus;
+
 namespace {
 
 TEST(ExitCodeFromStatus, ShellStatusesOfRealRuns) {

@@ -5,6 +5,9 @@
 #include "component/flash_tool.h"
 #include "regex/wide/wide_pattern.h"
 
+using fcfw::component::FlashLogRedirections;
+using fcfw::component::RunFlashEngine;
+
 namespace BrocadeComp {
 
 std::wstring CComponent::NormalizeVersion(std::wstring version) {

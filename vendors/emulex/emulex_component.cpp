@@ -11,6 +11,10 @@
 #include "shell/command_output.h"
 #include "shell/runner.h"
 
+using fcfw::component::FlashLogRedirections;
+using fcfw::component::MakeFirmwareItem;
+using fcfw::component::RunFlashEngine;
+
 namespace EmulexComp {
 
 namespace {

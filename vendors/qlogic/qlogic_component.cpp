@@ -2,6 +2,9 @@
 
 #include "component/flash_tool.h"
 
+using fcfw::component::FlashLogRedirections;
+using fcfw::component::RunFlashEngine;
+
 namespace QLogicComp {
 
 std::wstring CComponent::NormalizeVersion(std::wstring version) {
