@@ -7,7 +7,6 @@
 
 #include "tests/reliability/reliability_support.h"
 
-
 namespace fcfw::test {
 namespace {
 
