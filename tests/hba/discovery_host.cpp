@@ -6,7 +6,6 @@
 
 namespace fcfw::test {
 
-
 const char* const kPackage = R"(
 file reference.xml <<END
 <?xml version="1.0" encoding="UTF-8"?>

@@ -13,7 +13,6 @@
 namespace fcfw::test {
 namespace {
 
-
 using IdentityE2E = SimHostTest;
 
 std::vector<std::string> Libraries(const SimHost& host) {

@@ -11,7 +11,6 @@
 namespace fcfw::test {
 namespace {
 
-
 using InventoryE2E = SimHostTest;
 
 const char* const kFailedStatus = "MRA get returned failed status!";

@@ -13,7 +13,6 @@
 namespace fcfw::test {
 namespace {
 
-
 std::string Adapter(const std::string& id) {
     return "adapter " + id + "\n  NodeWWN 20:00:00:00:00:00:00:01\n  Model M-" + id + "\n";
 }

@@ -16,7 +16,6 @@
 namespace fcfw::test {
 namespace {
 
-
 const std::string kNoAdapters = "WARNING! : No supported adapters found.\n";
 const std::string kNothingDone = "NOTICE : No operation was done.\n";
 const std::string kFailedStatus = "MRA get returned failed status!\n";

@@ -10,7 +10,6 @@
 namespace fcfw::test {
 namespace {
 
-
 const char kWaitLine[] = "NOTICE : Another flash is running; waiting for it to finish.\n";
 
 // An engine that notices company: it marks its run with a directory that

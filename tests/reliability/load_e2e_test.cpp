@@ -15,7 +15,6 @@
 namespace fcfw::test {
 namespace {
 
-
 const std::string kDiscoveryLog = kRunHeader + "Generating self-discovery XML...done.\n";
 constexpr int kRepeatedRuns = 3;
 constexpr int kConcurrentRounds = 2;

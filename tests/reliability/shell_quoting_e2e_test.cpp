@@ -12,7 +12,6 @@
 namespace fcfw::test {
 namespace {
 
-
 // Each would create a file in /var/vbx if the shell ran it.
 const std::vector<std::string> kHostileNames = {
     "pci'$(touch /var/vbx/pwned-1)'",

@@ -14,7 +14,6 @@
 namespace fcfw::test {
 namespace {
 
-
 constexpr int kMemcheckError = 99;
 
 std::vector<std::string> UnderValgrind(const std::vector<std::string>& command) {

@@ -9,7 +9,6 @@
 namespace fcfw::test {
 namespace {
 
-
 // One Brocade adapter whose boot code is older than the package's.
 std::string BrocadeHost(const std::string& engine) {
     return R"(host brocade-single

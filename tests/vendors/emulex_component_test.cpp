@@ -11,7 +11,6 @@
 namespace fcfw::test {
 namespace {
 
-
 class Emulex : public Exposed<EmulexComp::CComponent> {
 public:
     using EmulexComp::CComponent::EvaluateQueryLine;

@@ -10,7 +10,6 @@
 namespace fcfw::test {
 namespace {
 
-
 // A package for one Emulex adapter; the kit prints `query` for "/q".
 std::string EmulexHost(const std::string& query, const std::string& kit_fields) {
     return "host emulex-single\n" + EmulexPackage() + EmulexKit(query, kit_fields);

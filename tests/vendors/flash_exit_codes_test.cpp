@@ -13,7 +13,6 @@
 namespace fcfw::test {
 namespace {
 
-
 enum class Vendor { kQLogic, kBrocade, kEmulex };
 
 int FlashWith(Vendor vendor) {

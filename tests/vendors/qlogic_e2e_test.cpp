@@ -11,7 +11,6 @@
 namespace fcfw::test {
 namespace {
 
-
 const char kEngineOutput[] = "QLogic flash utility (stand-in)\nUpdating boot code on 1 adapter...done\n";
 
 unsigned ModeOf(const SimHost& host, const std::string& file) {

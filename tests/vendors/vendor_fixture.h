@@ -39,5 +39,4 @@ ReferenceDevice Reference(const std::wstring& device_id, const std::wstring& bio
                           const std::wstring& firmware = L"", const std::wstring& model = L"",
                           const std::wstring& duration = L"");
 
-
 }  // namespace fcfw::test
