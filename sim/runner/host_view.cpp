@@ -1,14 +1,15 @@
 #include "sim/runner/host_view.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -203,8 +204,9 @@ private:
         struct stat st;
         if (!sysroot_.empty() && stat((sysroot_ + path).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
             lower = sysroot_ + path + ":" + path;
-        if (lower.find_first_of(",\\") == std::string::npos &&
-            std::count(lower.begin(), lower.end(), ':') == (lower == path ? 0 : 1)) {
+        // The option text has no escapes for these.
+        auto plain = [](const std::string& p) { return p.find_first_of(",:\\") == std::string::npos; };
+        if (plain(path) && plain(upper) && plain(work) && (lower == path || plain(sysroot_))) {
             std::string options = "lowerdir=" + lower + ",upperdir=" + upper + ",workdir=" + work;
             // user.* attributes work in a user namespace too; older kernels
             // only know the trusted.* ones.
@@ -242,10 +244,18 @@ bool EnterHostView(const HostPlan& plan, std::string& why) {
     return chdir(plan.package.c_str()) == 0 || Failed(why, "cannot enter " + plan.package);
 }
 
-void RemoveHostView(const HostPlan& plan) {
-    umount2(ViewDir(plan).c_str(), MNT_DETACH);
+void RemoveStaleScratch(const HostPlan& plan) {
+    const std::string scratch = plan.work + "/.overlay-work";
+    DIR* d = opendir(scratch.c_str());
+    if (!d) return;
+    std::vector<std::string> stale;
+    while (dirent* e = readdir(d)) {
+        pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
+        if (pid > 0 && kill(pid, 0) != 0 && errno == ESRCH) stale.push_back(scratch + "/" + e->d_name);
+    }
+    closedir(d);
     std::error_code ignored;
-    std::filesystem::remove_all(ScratchDir(plan), ignored);
+    for (const std::string& dir : stale) std::filesystem::remove_all(dir, ignored);
 }
 
 }  // namespace fcfw::sim

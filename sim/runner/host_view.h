@@ -22,7 +22,9 @@ bool BuildHostView(const HostPlan& plan, const std::string& sysroot, std::string
 // directory (in the command's process only).
 bool EnterHostView(const HostPlan& plan, std::string& why);
 
-// Takes the view down and removes this run's overlay work folders.
-void RemoveHostView(const HostPlan& plan);
+// Removes the overlay work folders of earlier runs on the host whose
+// runners have ended (each run's view goes with its namespace; its work
+// folder stays behind, as nothing waits for the kernel to let go of it).
+void RemoveStaleScratch(const HostPlan& plan);
 
 }  // namespace fcfw::sim

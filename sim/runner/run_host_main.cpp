@@ -105,10 +105,11 @@ int RunInView(const HostPlan& plan, char** command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// The namespace lives in a child that passes the status on and only then
-// takes the view down: unmounting overlays waits for the kernel (about a
+// The namespace lives in a child that passes the status on before it ends:
+// a namespace with overlays is taken down slowly (the kernel waits about a
 // tenth of a second), and nobody needs to wait for that.
 int RunCommand(const HostPlan& plan, char** command) {
+    RemoveStaleScratch(plan);
     int report[2];
     if (pipe(report) != 0) return Error("cannot create a pipe");
     pid_t keeper = fork();
@@ -122,8 +123,6 @@ int RunCommand(const HostPlan& plan, char** command) {
         dup2(null, 1);
         dup2(null, 2);
         if (write(report[1], &status, 1) != 1) _exit(kRunnerError);
-        close(report[1]);
-        RemoveHostView(plan);
         _exit(0);
     }
     close(report[1]);
