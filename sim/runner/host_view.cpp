@@ -18,6 +18,7 @@
 
 #include "sim/host/placed_path.h"
 #include "sim/runner/file_util.h"
+#include "sim/runner/sysfs_copy.h"
 
 namespace fcfw::sim {
 
@@ -77,16 +78,16 @@ bool RemountReadOnly(const std::string& path, std::string& why) {
 
 class ViewBuilder {
 public:
-    ViewBuilder(const HostPlan& plan, const std::string& sysroot)
+    ViewBuilder(const HostPlan& plan, const std::string& sysroot, SysfsCopy& sysfs)
         : plan_(plan), sysroot_(sysroot), view_(ViewDir(plan)), scratch_(ScratchDir(plan)),
-          mounts_(MountPoints()) {}
+          mounts_(MountPoints()), sysfs_(sysfs) {}
 
     bool Build(std::string& why) {
         if (!HideRealPaths(why) || !MakeDirs(view_, why)) return false;
         if (mount(plan_.root.c_str(), view_.c_str(), nullptr, MS_BIND, nullptr) != 0)
             return Failed(why, "cannot bind " + plan_.root);
         if (!Fill("/", why)) return false;
-        if (!ShowSysfs(why)) return false;
+        if (!sysfs_.Show(plan_.root + "/sys", view_ + "/sys", why)) return false;
         // The host folder and /var/vbx are the real folders, shared by every
         // command on the host.
         if (!BindOver(plan_.work, view_ + plan_.work, why) ||
@@ -106,43 +107,6 @@ private:
             if (mknod(placed.c_str(), S_IFCHR, makedev(0, 0)) != 0) return Failed(why, "cannot hide " + path);
         }
         return true;
-    }
-
-    // The host's sysfs is shown from a tmpfs copy: a 32-bit program run
-    // under emulation cannot list a directory of a file system whose
-    // directory offsets need 64 bits (ext4's hashes), and the real sysfs
-    // never has such offsets either.
-    bool ShowSysfs(std::string& why) {
-        const std::string shown = view_ + "/sys";
-        if (mount("fcfw-sim-sysfs", shown.c_str(), "tmpfs", 0, "mode=0755") != 0)
-            return Failed(why, "cannot mount a tmpfs on " + shown);
-        if (!CopyTree(plan_.root + "/sys", shown, why)) return false;
-        // Read-only, like most of a real sysfs: a write fails rather than
-        // vanishing with the copy.
-        return mount(nullptr, shown.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0 ||
-               Failed(why, "cannot make " + shown + " read-only");
-    }
-
-    static bool CopyTree(const std::string& from, const std::string& to, std::string& why) {
-        DIR* d = opendir(from.c_str());
-        if (!d) return Failed(why, "cannot list " + from);
-        bool ok = true;
-        while (dirent* e = readdir(d)) {
-            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-            const std::string source = from + "/" + e->d_name, target = to + "/" + e->d_name;
-            struct stat st;
-            if (lstat(source.c_str(), &st) != 0) continue;
-            if (S_ISLNK(st.st_mode))
-                ok = CopyLink(source, target, why);
-            else if (S_ISDIR(st.st_mode))
-                ok = (mkdir(target.c_str(), st.st_mode & 07777) == 0 || Failed(why, "cannot create " + target)) &&
-                     CopyTree(source, target, why);
-            else if (S_ISREG(st.st_mode))
-                ok = CopyFile(source, target, st.st_mode & 07777, why);
-            if (!ok) break;
-        }
-        closedir(d);
-        return ok;
     }
 
     bool HasMountBelow(const std::string& dir) const {
@@ -179,14 +143,6 @@ private:
         if (!S_ISREG(st.st_mode)) return true;
         if (st.st_size <= kCopyLimit) return CopyFile(path, target, st.st_mode & 07777, why);
         return WriteFile(target, "", 0600, why) && BindOver(path, target, why) && RemountReadOnly(target, why);
-    }
-
-    static bool CopyLink(const std::string& path, const std::string& target, std::string& why) {
-        char link[4096];
-        ssize_t n = readlink(path.c_str(), link, sizeof link - 1);
-        if (n < 0) return Failed(why, "cannot read link " + path);
-        link[n] = '\0';
-        return symlink(link, target.c_str()) == 0 || Failed(why, "cannot link " + target);
     }
 
     // The real directory below, the host's root/ copy of it on top taking
@@ -230,18 +186,17 @@ private:
     std::string view_;
     std::string scratch_;
     std::vector<std::string> mounts_;
+    SysfsCopy& sysfs_;
     int overlays_ = 0;
 };
 
 }  // namespace
 
-bool BuildHostView(const HostPlan& plan, const std::string& sysroot, std::string& why) {
-    return ViewBuilder(plan, sysroot).Build(why);
-}
+bool HostView::Build(std::string& why) { return ViewBuilder(plan_, sysroot_, sysfs_).Build(why); }
 
-bool EnterHostView(const HostPlan& plan, std::string& why) {
-    if (chroot(ViewDir(plan).c_str()) != 0) return Failed(why, "cannot enter the host's view");
-    return chdir(plan.package.c_str()) == 0 || Failed(why, "cannot enter " + plan.package);
+bool HostView::Enter(std::string& why) const {
+    if (chroot(ViewDir(plan_).c_str()) != 0) return Failed(why, "cannot enter the host's view");
+    return chdir(plan_.package.c_str()) == 0 || Failed(why, "cannot enter " + plan_.package);
 }
 
 void RemoveStaleScratch(const HostPlan& plan) {

@@ -86,12 +86,13 @@ int RunInView(const HostPlan& plan, char** command) {
         std::fprintf(stderr, "run-host: %s\n", why.c_str());
         return kNoNamespace;
     }
-    if (!BuildHostView(plan, Sysroot(), why)) return Error(why);
+    HostView view(plan, Sysroot());
+    if (!view.Build(why)) return Error(why);
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid < 0) return Error("cannot fork");
     if (pid == 0) {
-        if (!EnterHostView(plan, why)) {
+        if (!view.Enter(why)) {
             std::fprintf(stderr, "run-host: %s\n", why.c_str());
             _exit(kRunnerError);
         }
@@ -102,6 +103,7 @@ int RunInView(const HostPlan& plan, char** command) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return Error("lost the command");
+    view.Finish();
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
