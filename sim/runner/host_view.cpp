@@ -8,6 +8,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -97,16 +98,30 @@ public:
     }
 
 private:
-    // A whiteout in the upper layer hides the real path below it.
+    // Under an overlay a whiteout in the upper layer hides the real path;
+    // at a level shown entry by entry the path is simply left out (Place).
     bool HideRealPaths(std::string& why) {
         for (const std::string& path : plan_.hidden) {
             std::string placed = PlacedPath(plan_.root, path);
-            if (!Exists(path) || Exists(placed)) continue;
-            if (Dirname(path) == "/") return why = "cannot hide " + path + ": it is at the top", false;
+            std::string real = placed.substr(plan_.root.size());
+            if (!Exists(path)) continue;
+            if (!Overlaid(real)) {
+                left_out_.push_back(real);
+                continue;
+            }
+            if (Exists(placed)) continue;
             if (!MakeDirs(Dirname(placed), why)) return false;
             if (mknod(placed.c_str(), S_IFCHR, makedev(0, 0)) != 0) return Failed(why, "cannot hide " + path);
         }
         return true;
+    }
+
+    // Whether the view shows path through an overlay: some directory above
+    // it has no other mount below it.
+    bool Overlaid(const std::string& path) const {
+        for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+            if (!HasMountBelow(path.substr(0, slash))) return true;
+        return false;
     }
 
     bool HasMountBelow(const std::string& dir) const {
@@ -131,6 +146,7 @@ private:
     bool Place(const std::string& path, std::string& why) {
         if (path == "/sys") return true;  // the host's own, already in root/
         if (path == "/proc" || path == "/dev") return BindOver(path, view_ + path, why, MS_REC);
+        if (std::find(left_out_.begin(), left_out_.end(), path) != left_out_.end()) return true;
         struct stat st;
         if (lstat(path.c_str(), &st) != 0) return true;  // gone meanwhile
         std::string target = view_ + path;
@@ -187,6 +203,7 @@ private:
     std::string scratch_;
     std::vector<std::string> mounts_;
     SysfsCopy& sysfs_;
+    std::vector<std::string> left_out_;  // hidden paths at levels shown entry by entry
     int overlays_ = 0;
 };
 
