@@ -1,5 +1,6 @@
 #include "component/save_document.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,10 +45,15 @@ bool Serialise(xmlDoc* doc, int fd) {
 void DiscardPartialFile(const std::string& path, int fd, const struct stat& written) {
     struct stat named;
     if (lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
-        named.st_dev == written.st_dev && named.st_ino == written.st_ino) {
-        ::unlink(path.c_str());
-    } else {
-        (void)::ftruncate(fd, 0);
+        named.st_dev == written.st_dev && named.st_ino == written.st_ino &&
+        ::unlink(path.c_str()) == 0) {
+        return;
+    }
+    // Not removable by this name (a link, or the unlink was refused): empty
+    // the file instead, so that no reader takes a torn report for a whole one.
+    // Beyond an interruption there is nothing left to try, and the save is
+    // reported as failed either way.
+    while (::ftruncate(fd, 0) != 0 && errno == EINTR) {
     }
 }
 
