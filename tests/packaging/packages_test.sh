@@ -87,8 +87,11 @@ if (cd "$work/deb/fcfw-$version" &&
   [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1 && lintian_as="setpriv --reuid=nobody --regid=nogroup --clear-groups"
   chmod -R a+rX "$work/deb"
   chmod a+rx "$work"
-  $lintian_as lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+  if $lintian_as lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1; then
+    echo "lintian: no errors, no warnings"
+  else
     fail "lintian:"
+  fi
   sed 's/^/  lintian: /' "$work/lintian.log"
 
   # Into a private root, in a mount namespace whose /var is a fresh tmpfs: the
