@@ -39,8 +39,8 @@ cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; echo "FAIL: cmake --install"; exit 1; }
 (cd "$work/prefix" && find . ! -type d | sed 's|^\.|/usr|' | sort) >"$work/installed"
 
-# FILES with ".gz" dropped where the install rules installed the name without
-# it (the package tools compress manual pages and documents).
+# The paths read, sorted, with ".gz" dropped where the install rules installed
+# the name without it (the package tools compress manual pages and documents).
 uncompressed() {
   while read -r file; do
     case $file in *.gz) grep -qxF "${file%.gz}" "$work/installed" && file=${file%.gz} ;; esac
