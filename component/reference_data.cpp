@@ -83,7 +83,7 @@ bool CheckReadable() {
         return false;
     }
     if (!S_ISREG(status.st_mode)) {
-        Say(kReferenceUnreadable, {kReferenceFile, ErrnoText(S_ISDIR(status.st_mode) ? EISDIR : EINVAL)});
+        Say(kReferenceUnreadable, {kReferenceFile, S_ISDIR(status.st_mode) ? ErrnoText(EISDIR) : "not a regular file"});
         return false;
     }
     if (access(kReferenceFile, R_OK) != 0) {

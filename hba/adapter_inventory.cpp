@@ -46,9 +46,10 @@ int AdapterInventory::Scan(const Progress& progress) {
         FcHbaMRA mra;
         adapters = EnumerateAdapters(mra);
     }
+    std::size_t done = 0;
     for (const auto& adapter : adapters) {
         records_.push_back(MakeRecord(*adapter));
-        if (progress) progress(records_.size(), adapters.size());
+        if (progress) progress(++done, adapters.size());
     }
     adapters.clear();
     // Adapter objects unload the registry as they go; with no adapter at all
