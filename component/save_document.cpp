@@ -1,5 +1,6 @@
 #include "component/save_document.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,16 +61,41 @@ private:
     std::string text_;
 };
 
+// Where the report goes, and why the first failed write failed.
+struct Destination {
+    int fd;
+    int error = 0;
+};
+
+// libxml2's own descriptor output takes a short write (a disk with a little
+// room left, a file size limit) as done and drops the rest of its buffer, so
+// a torn report would count as saved. Here a chunk is written whole or the
+// write fails.
+int WriteWhole(void* context, const char* data, int length) {
+    auto* destination = static_cast<Destination*>(context);
+    for (int done = 0; done < length;) {
+        const ssize_t n = ::write(destination->fd, data + done, static_cast<size_t>(length - done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            destination->error = n < 0 ? errno : ENOSPC;  // no progress: out of room
+            return -1;
+        }
+        done += static_cast<int>(n);
+    }
+    return length;
+}
+
 // The serialisation of libxml2's formatted file save, into an open file.
 // On failure *reason says why.
 bool Serialise(xmlDoc* doc, int fd, std::string* reason) {
     XmlErrorCapture capture;
-    errno = 0;
-    xmlOutputBuffer* out = xmlOutputBufferCreateFd(fd, nullptr);
+    Destination destination{fd};
+    xmlOutputBuffer* out = xmlOutputBufferCreateIO(WriteWhole, nullptr, &destination, nullptr);
     // The buffer is closed (and freed) by the save; the descriptor is not.
     if (out && xmlSaveFormatFileTo(out, doc, nullptr, 1) >= 0) return true;
-    const int error = errno;
-    *reason = error != 0 ? fcfw::console::ErrnoText(error)
+    *reason = destination.error != 0 ? fcfw::console::ErrnoText(destination.error)
               : !capture.Text().empty() ? capture.Text() : std::string("write failed");
     return false;
 }
@@ -87,10 +113,15 @@ void ReportNotWritten(const std::string& path, const std::string& reason) {
 void DiscardPartialFile(const std::string& path, int fd, const struct stat& written) {
     struct stat named;
     if (lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
-        named.st_dev == written.st_dev && named.st_ino == written.st_ino) {
-        ::unlink(path.c_str());
-    } else {
-        (void)::ftruncate(fd, 0);
+        named.st_dev == written.st_dev && named.st_ino == written.st_ino &&
+        ::unlink(path.c_str()) == 0) {
+        return;
+    }
+    // Not removable by this name (a link, or the unlink was refused): empty
+    // the file instead, so that no reader takes a torn report for a whole one.
+    // Beyond an interruption there is nothing left to try, and the save is
+    // reported as failed either way.
+    while (::ftruncate(fd, 0) != 0 && errno == EINTR) {
     }
 }
 
