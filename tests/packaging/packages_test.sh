@@ -112,16 +112,9 @@ if (cd "$work/deb/fcfw-$version" &&
   want=$("$isolated" "$built_fcfw" /h 2>&1; echo "status $?")
   got=$("$isolated" "$root/usr/sbin/fcfw" /h 2>&1; echo "status $?")
   [ "$got" = "$want" ] || fail "installed fcfw /h: '$got', the built one: '$want'"
-  # --version arrives with the console options: until the installed program
-  # knows the word (without it, it would start an install run), it is
-  # checked only where present. Once it is everywhere this becomes a hard check.
-  if grep -aqF -- --version "$root/usr/sbin/fcfw"; then
-    got=$("$isolated" "$root/usr/sbin/fcfw" --version 2>&1; echo "status $?")
-    [ "$got" = "fcfw $version
+  got=$("$isolated" "$root/usr/sbin/fcfw" --version 2>&1; echo "status $?")
+  [ "$got" = "fcfw $version
 status 0" ] || fail "installed fcfw --version: '$got'"
-  else
-    echo "note: this fcfw has no --version yet; not checked"
-  fi
 else
   tail -n 40 "$work/deb.log"
   fail "dpkg-buildpackage"
