@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include "component/component_log.h"
+#include "component/engine_check.h"
 #include "component/host_paths.h"
 #include "shell/runner.h"
 
@@ -25,6 +26,7 @@ int RunFlashEngine(ComponentLog& log, const std::string& shown, const std::strin
     // Root runs the engine a moment later: nobody else may be able to replace
     // it in between, so it is made executable without group or world write.
     if (!engine.empty()) (void)fcfw::shell::Run("chmod 755 " + engine);
+    if (!engine.empty()) fcfw::console::ReportUnusableEngine(engine);
     const int exit_code = ExitCodeFromStatus(fcfw::shell::Run(command));
     log << "Flash Engine exit code: " << exit_code << "\n";
     return exit_code;

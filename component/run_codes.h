@@ -7,6 +7,7 @@
 namespace fcfw {
 
 enum ExitStatus : int {
+    kExitAnswered = 0,     // --help or --version answered; nothing ran
     kExitFlashed = 1,      // the flash engine succeeded
     kExitNothingDone = 3,  // usage shown, discovery written, or nothing to flash
     kExitFailed = 7,       // bad command line, reference file or engine failure, no adapter
@@ -16,6 +17,8 @@ enum ParseResult : int {
     kParseFailed = 0,  // the usage text was printed; the run stops with kExitFailed
     kParseRun = 1,
     kParseUsage = 2,  // the usage text was asked for and printed
+    kParseHelp = 3,     // --help: the usage text was printed; no failure
+    kParseVersion = 4,  // --version: the caller prints the version
 };
 
 // In order of precedence when several items of a run need different actions.

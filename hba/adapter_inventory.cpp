@@ -30,8 +30,12 @@ DiscoveredAdapter MakeRecord(const FcHbaAdapter& adapter) {
     if (!adapter.ports().empty()) CopyCut(record.PortWWN, adapter.ports().front().PortWwnText());
     unsigned low = adapter.SubsystemIds() & 0xFFFFu;
     unsigned high = adapter.SubsystemIds() >> 16;
-    CopyCut(record.PciId,
-            LookupPciId(adapter.PciDomain(), adapter.PciBus(), adapter.PciFunction(), low, high));
+    // Without a vendor identity there is no location to search: a lookup at
+    // 0000:00:xx.0 would take whatever device sits there (often the host
+    // bridge) for the adapter.
+    CopyCut(record.PciId, adapter.HasVendorIdentity()
+                              ? LookupPciId(adapter.PciDomain(), adapter.PciBus(), adapter.PciFunction(), low, high)
+                              : std::string("N/A"));
     std::snprintf(record.SubsystemId, sizeof record.SubsystemId, "%.4x%.4x", low, high);
     CopyCut(record.DriverVersion, adapter.DriverVersion());
     CopyCut(record.FirmwareVersion, adapter.FirmwareVersion());
@@ -43,13 +47,17 @@ DiscoveredAdapter MakeRecord(const FcHbaAdapter& adapter) {
 
 }  // namespace
 
-int AdapterInventory::Scan() {
+int AdapterInventory::Scan(const Progress& progress) {
     std::vector<std::unique_ptr<FcHbaAdapter>> adapters;
     {
         FcHbaMRA mra;
         adapters = EnumerateAdapters(mra);
     }
-    for (const auto& adapter : adapters) records_.push_back(MakeRecord(*adapter));
+    std::size_t done = 0;
+    for (const auto& adapter : adapters) {
+        records_.push_back(MakeRecord(*adapter));
+        if (progress) progress(++done, adapters.size());
+    }
     adapters.clear();
     // Adapter objects unload the registry as they go; with no adapter at all
     // the libraries the enumeration loaded are unloaded here.

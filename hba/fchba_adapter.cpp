@@ -102,4 +102,5 @@ void FcHbaAdapter::ReadPciIdentity() {
     pci_bus_ = identity.PciBus;
     pci_function_ = identity.PciFunction;
     pci_domain_ = identity.PciDomain;
+    has_vendor_identity_ = identity.found;
 }

@@ -46,6 +46,9 @@ public:
     uint8_t PciBus() const { return pci_bus_; }
     uint8_t PciFunction() const { return pci_function_; }
     uint8_t PciDomain() const { return pci_domain_; }
+    // Whether the vendor identity lookup found this adapter; without it the
+    // PCI location is unknown (all zero) and SubsystemIds is VendorSpecificID.
+    bool HasVendorIdentity() const { return has_vendor_identity_; }
     std::string NodeWwnText() const;
 
 private:
@@ -71,5 +74,6 @@ private:
     uint8_t pci_bus_ = 0;
     uint8_t pci_function_ = 0;
     uint8_t pci_domain_ = 0;
+    bool has_vendor_identity_ = false;
     std::mutex lock_;
 };

@@ -37,6 +37,7 @@ void TakeIdentity(const AdapterAttributes2& record, VendorIdentity* identity) {
     identity->PciBus = record.PciBus;
     identity->PciFunction = record.PciFunction;
     identity->PciDomain = record.PciDomain;
+    identity->found = true;
 }
 
 struct VbxfcEntryPoints {

@@ -32,6 +32,8 @@ struct VendorIdentity {
     uint8_t PciBus;
     uint8_t PciFunction;
     uint8_t PciDomain;
+    // Set when a vendor record matched and the four values above came from it.
+    bool found = false;
 };
 
 struct VendorRow {
