@@ -21,9 +21,9 @@ int LockRetryingOnSignal(int fd, int operation) {
 }  // namespace
 
 FlashLock::FlashLock(const std::string& path, const std::function<void()>& before_waiting) {
-    // Read-only is enough for flock, and still works when the file exists on
-    // a read-only /var/vbx. No symbolic links: root must not create or lock a
-    // file somewhere else. Close-on-exec: the flash engine must not inherit
+    // Read-only is enough for flock, and still works when the file exists in
+    // a read-only log directory. No symbolic links: root must not create or
+    // lock a file somewhere else. Close-on-exec: the flash engine must not inherit
     // the lock and keep it after this run has ended.
     const int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return;

@@ -18,8 +18,8 @@ struct ReferenceDevice {
 
 class ReferenceData {
 public:
-    // Reads "reference.xml" from the working directory and appends one entry
-    // per "device" element. False when the file is missing or not well-formed.
+    // Reads the reference file from the working directory and appends one
+    // entry per "device" element. False when the file is missing or not well-formed.
     bool LoadReferences();
 
     // The attribute's text widened byte by byte, or empty when absent.

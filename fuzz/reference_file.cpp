@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "component/host_paths.h"
 #include "component/reference_data.h"
 #include "fuzz/fuzz_check.h"
 
@@ -16,7 +17,7 @@ namespace {
 std::string work_dir;
 
 void RemoveWorkDir() {
-    std::remove((work_dir + "/reference.xml").c_str());
+    std::remove((work_dir + "/" + fcfw::paths::kReferenceFile).c_str());
     rmdir(work_dir.c_str());
 }
 
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FILE* file = std::fopen("reference.xml", "wb");
+    FILE* file = std::fopen(fcfw::paths::kReferenceFile, "wb");
     FUZZ_CHECK(file != nullptr);
     FUZZ_CHECK(std::fwrite(data, 1, size, file) == size);
     FUZZ_CHECK(std::fclose(file) == 0);
