@@ -26,7 +26,7 @@ std::string ProgramBinary(const std::string& program) {
 sim::CommandResult RunCtl(sim::SimHost& host, std::vector<std::string> args, const std::string& tmpdir) {
     args.insert(args.begin(), FCFWCTL_BINARY);
     if (!tmpdir.empty()) args.insert(args.begin(), {"/usr/bin/env", "TMPDIR=" + tmpdir});
-    return host.Run(args);
+    return host.Run(args, kRunSeconds);
 }
 
 namespace {

@@ -14,6 +14,10 @@ namespace fcfw::ctl::test {
 
 using Json = nlohmann::json;
 
+// How long one run may take: the large host's scans under an emulator (the
+// 32-bit build) take minutes.
+constexpr int kRunSeconds = 600;
+
 // The program file of a vendor program name ("fcfw", "fcfw-brocade", "fcfw-emulex").
 std::string ProgramBinary(const std::string& program);
 

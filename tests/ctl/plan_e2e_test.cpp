@@ -90,7 +90,7 @@ TEST_P(PlanOnHost, EqualsDiscoveryReportsAndWritesNothing) {
         const std::string name = program.at("program");
         SCOPED_TRACE(name);
         const std::string report = "report-" + name + ".xml";
-        const sim::CommandResult r = host.Run({ProgramBinary(name), "/s", "/d", report});
+        const sim::CommandResult r = host.Run({ProgramBinary(name), "/s", "/d", report}, kRunSeconds);
         EXPECT_EQ(r.status, program.at("discovery_status").get<int>());
         if (r.status != 3) {
             EXPECT_FALSE(host.HasFile(report));
