@@ -24,8 +24,10 @@ public:
 
 private:
     void Append(const std::string& piece);
+    void ReportUnwritable(int error);
 
     std::string path_;
     bool quiet_ = false;
+    bool unwritable_reported_ = false;
     bool detached_ = false;
 };

@@ -55,9 +55,8 @@ std::vector<AdapterView> ListAdapters(const ScanProgress& progress) {
     DetachedComponent<CBaseCmp> component;
     {
         const StdoutToStderr guard;
-        component.Inventory().Scan([&](const FcHbaAdapter& adapter, const DiscoveredAdapter& record) {
+        component.Inventory().Scan(progress, [&views](const FcHbaAdapter& adapter, const DiscoveredAdapter& record) {
             views.push_back(ViewOf(adapter, record));
-            if (progress) progress(views.size());
         });
     }
     for (std::size_t i = 0; i < views.size(); ++i) views[i].device_id = NarrowBytes(component.MakeDeviceId(i));

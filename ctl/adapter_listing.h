@@ -37,8 +37,8 @@ struct AdapterView {
     std::string library_path;
 };
 
-// Called after each adapter is read, with the count so far.
-using ScanProgress = std::function<void(std::size_t)>;
+// Called after each adapter is read: (adapters read, adapters found).
+using ScanProgress = std::function<void(std::size_t, std::size_t)>;
 
 // The adapters in registry order. Anything printed on standard output during
 // the scan goes to standard error instead.

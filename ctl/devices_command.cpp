@@ -1,10 +1,9 @@
 #include "ctl/devices_command.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <iostream>
 
+#include "component/discovery_count.h"
 #include "ctl/text_table.h"
 
 namespace fcfw::ctl {
@@ -47,28 +46,6 @@ Json AdapterJson(const AdapterView& a) {
             {"library", {{"name", a.library_name}, {"path", a.library_path}}}};
 }
 
-// "\r" rewrites the line in place; only a terminal shows it so.
-class LiveCount {
-public:
-    LiveCount() : shown_(isatty(STDERR_FILENO) == 1) {}
-    ~LiveCount() {
-        if (shown_ && counted_) std::fputs("\r\033[K", stderr);
-    }
-    LiveCount(const LiveCount&) = delete;
-    LiveCount& operator=(const LiveCount&) = delete;
-
-    void Show(std::size_t count) {
-        if (!shown_) return;
-        counted_ = true;
-        std::fprintf(stderr, "\rfcfwctl: %zu adapter%s read", count, count == 1 ? "" : "s");
-        std::fflush(stderr);
-    }
-
-private:
-    bool shown_;
-    bool counted_ = false;
-};
-
 }  // namespace
 
 Json DevicesJson(const std::vector<AdapterView>& adapters) {
@@ -92,8 +69,9 @@ std::string DevicesTable(const std::vector<AdapterView>& adapters) {
 int RunDevices(bool json) {
     std::vector<AdapterView> adapters;
     {
-        LiveCount count;
-        adapters = ListAdapters([&count](std::size_t n) { count.Show(n); });
+        // The count fcfw shows while it discovers, on a terminal only.
+        fcfw::console::DiscoveryCount count;
+        adapters = ListAdapters([&count](std::size_t done, std::size_t total) { count.Show(done, total); });
     }
     std::cout << (json ? JsonText(DevicesJson(adapters)) : DevicesTable(adapters));
     std::cout.flush();

@@ -40,15 +40,17 @@ DiscoveredAdapter MakeRecord(const FcHbaAdapter& adapter) {
 
 }  // namespace
 
-int AdapterInventory::Scan(const ScanObserver& observer) {
+int AdapterInventory::Scan(const Progress& progress, const ScanObserver& observer) {
     std::vector<std::unique_ptr<FcHbaAdapter>> adapters;
     {
         FcHbaMRA mra;
         adapters = EnumerateAdapters(mra);
     }
+    std::size_t done = 0;
     for (const auto& adapter : adapters) {
         records_.push_back(MakeRecord(*adapter));
         if (observer) observer(*adapter, records_.back());
+        if (progress) progress(++done, adapters.size());
     }
     adapters.clear();
     // Adapter objects unload the registry as they go; with no adapter at all

@@ -17,8 +17,10 @@ public:
     using ScanObserver = std::function<void(const FcHbaAdapter&, const DiscoveredAdapter&)>;
 
     // Finds every adapter the host's FC-HBA libraries report and appends one
-    // record per adapter. Always returns 1.
-    int Scan(const ScanObserver& observer = nullptr);
+    // record per adapter. Always returns 1. `progress`, when given, hears
+    // (records made, adapters found) after each record.
+    using Progress = std::function<void(std::size_t done, std::size_t total)>;
+    int Scan(const Progress& progress = Progress(), const ScanObserver& observer = nullptr);
 
     std::size_t Count() const { return records_.size(); }
     const DiscoveredAdapter& At(std::size_t i) const { return records_.at(i); }

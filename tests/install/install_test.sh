@@ -55,7 +55,7 @@ docs=$(dirname "$man_page")
 case " $expected_programs " in *" fcfwctl "*)
   cmp -s "$docs/fcfwctl.8" "$prefix/$mandir/man8/fcfwctl.8" || fail "manual page missing or different: $mandir/man8/fcfwctl.8"
   for command in devices plan check; do
-    cmp -s "$docs/fcfwctl-$command.schema.json" "$prefix/$datadir/fcfw/fcfwctl-$command.schema.json" ||
+    cmp -s "$here/../../docs/fcfwctl-$command.schema.json" "$prefix/$datadir/fcfw/fcfwctl-$command.schema.json" ||
       fail "JSON Schema missing or different: $datadir/fcfw/fcfwctl-$command.schema.json"
   done ;;
 esac
