@@ -27,8 +27,13 @@ DiscoveredAdapter MakeRecord(const FcHbaAdapter& adapter) {
     if (!adapter.ports().empty()) CopyCut(record.PortWWN, adapter.ports().front().PortWwnText());
     unsigned low = adapter.SubsystemIds() & 0xFFFFu;
     unsigned high = adapter.SubsystemIds() >> 16;
-    CopyCut(record.PciId, AdapterInventory::LookupPciId(adapter.PciDomain(), adapter.PciBus(),
-                                                        adapter.PciFunction(), low, high));
+    // Without a vendor identity there is no location to search: a lookup at
+    // 0000:00:xx.0 would take whatever device sits there (often the host
+    // bridge) for the adapter.
+    CopyCut(record.PciId, adapter.HasVendorIdentity()
+                              ? AdapterInventory::LookupPciId(adapter.PciDomain(), adapter.PciBus(),
+                                                              adapter.PciFunction(), low, high)
+                              : std::string("N/A"));
     std::snprintf(record.SubsystemId, sizeof record.SubsystemId, "%.4x%.4x", low, high);
     CopyCut(record.DriverVersion, adapter.DriverVersion());
     CopyCut(record.FirmwareVersion, adapter.FirmwareVersion());

@@ -84,10 +84,9 @@ void FcHbaAdapter::ReadPciIdentity() {
         if (unavailable) return;
         HbaHandle handle = HBA_OpenAdapter(name);
         if (handle == 0) return;
-        bool matched = false;
-        ReadVendorIdentity(node_wwn_.wwn, &identity, text, handle, &matched);
+        ReadVendorIdentity(node_wwn_.wwn, &identity, text, handle);
         HBA_CloseAdapter(handle);
-        if (matched) identity_source_ = IdentitySource::kServingLibrary;
+        if (identity.found) identity_source_ = IdentitySource::kServingLibrary;
     } else {
         // The vendor's library may be one the registry has loaded and started;
         // it is let go around the direct load. The adapter table survives.
@@ -100,4 +99,5 @@ void FcHbaAdapter::ReadPciIdentity() {
     pci_bus_ = identity.PciBus;
     pci_function_ = identity.PciFunction;
     pci_domain_ = identity.PciDomain;
+    has_vendor_identity_ = identity.found;
 }

@@ -51,6 +51,9 @@ public:
     uint8_t PciBus() const { return pci_bus_; }
     uint8_t PciFunction() const { return pci_function_; }
     uint8_t PciDomain() const { return pci_domain_; }
+    // Whether the vendor identity lookup found this adapter; without it the
+    // PCI location is unknown (all zero) and SubsystemIds is VendorSpecificID.
+    bool HasVendorIdentity() const { return has_vendor_identity_; }
     IdentitySource identity_source() const { return identity_source_; }
     std::string NodeWwnText() const;
 
@@ -77,6 +80,7 @@ private:
     uint8_t pci_bus_ = 0;
     uint8_t pci_function_ = 0;
     uint8_t pci_domain_ = 0;
+    bool has_vendor_identity_ = false;
     IdentitySource identity_source_ = IdentitySource::kNone;
     std::mutex lock_;
 };

@@ -35,6 +35,7 @@ void TakeIdentity(const AdapterAttributes2& record, VendorIdentity* identity) {
     identity->PciBus = record.PciBus;
     identity->PciFunction = record.PciFunction;
     identity->PciDomain = record.PciDomain;
+    identity->found = true;
 }
 
 struct VbxfcEntryPoints {
@@ -152,7 +153,7 @@ bool SelectVendorLibrary(const char* adapter_name, const char* library_path, voi
 }
 
 int ReadVendorIdentity(const uint8_t (&node_wwn)[8], VendorIdentity* identity, char* text,
-                       HbaHandle combined_handle, bool* matched) {
+                       HbaHandle combined_handle) {
     uint32_t own = combined_handle & 0xFFFFu;
     AdapterAttributes2 record{};
     int status = g_attributes2 ? g_attributes2(own, &record) : -1;
@@ -164,7 +165,6 @@ int ReadVendorIdentity(const uint8_t (&node_wwn)[8], VendorIdentity* identity, c
     }
     if (SameWwn(record.standard.NodeWWN, node_wwn)) {
         TakeIdentity(record, identity);
-        if (matched) *matched = true;
         std::snprintf(text, kVendorTextSize, "read adapter attribs Success! handle used is 0x%x",
                       own);
     }

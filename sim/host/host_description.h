@@ -1,11 +1,12 @@
 // The parsed form of a host description (a ".host" file): adapters, the
-// stand-in libraries that serve them, sysfs PCI devices, files placed on the
-// host, flash engines and the Emulex kit. The same parser serves the runner
+// stand-in libraries that serve them, sysfs PCI devices and FCoE ports, files
+// and symbolic links placed on the host, flash engines and the Emulex kit. The same parser serves the runner
 // (which builds the host) and the stand-in library (which reads its fixture).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hba/fchba_types.h"
@@ -58,6 +59,33 @@ struct PciDeviceSpec {
     uint16_t device = 0;
     uint16_t subsystem_vendor = 0;
     uint16_t subsystem_device = 0;
+    uint32_t class_code = 0x0c0400;  // Fibre Channel controller
+    uint8_t revision = 0;
+    // A Device Serial Number: config is then 4 KiB with a capability list
+    // holding it; otherwise the 256-byte header without capabilities.
+    bool has_serial = false;
+    uint8_t serial[8] = {};
+};
+
+// An FCoE port over a network interface, as a software FCoE stack shows it in
+// sysfs: the fc_host entry, the interface with its device link, the PCI
+// function and its driver module.
+struct FcoePortSpec {
+    std::string host;       // fc_host name, "host3"
+    std::string interface;  // network interface, "eth2"
+    PciDeviceSpec pci;
+    bool pci_set = false;
+    std::string driver = "sim-nic";
+    std::string driver_version = "1.0";
+    unsigned ifindex = 0;  // 0: chosen from the port's position
+    bool statistics = true;
+    std::vector<std::pair<std::string, std::string>> attributes;  // fc_host file, content
+    std::vector<std::pair<std::string, std::string>> counters;    // statistics file, content
+};
+
+struct SymlinkSpec {
+    std::string path;  // absolute
+    std::string target;
 };
 
 struct FileSpec {
@@ -86,7 +114,9 @@ struct HostDescription {
     std::vector<AdapterSpec> adapters;
     std::vector<LibrarySpec> libraries;
     std::vector<PciDeviceSpec> pci_devices;
+    std::vector<FcoePortSpec> fcoe_ports;
     std::vector<FileSpec> files;
+    std::vector<SymlinkSpec> symlinks;
     std::vector<std::string> hidden;  // real paths the host must not show
     std::vector<EngineSpec> engines;
     std::vector<KitSpec> kits;

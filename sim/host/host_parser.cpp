@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "sim/host/fcoe_fields.h"
 #include "sim/host/host_description.h"
 #include "sim/host/record_fields.h"
 
@@ -163,7 +164,7 @@ private:
     }
 
     void CloseBlocks() {
-        adapter_ = library_ = engine_ = kit_ = -1;
+        adapter_ = library_ = engine_ = kit_ = fcoe_ = -1;
         port_ = -1;
     }
 
@@ -178,6 +179,8 @@ private:
         if (k == "file") return CloseBlocks(), FileDirective(l.rest);
         if (k == "sysfs-pci") return CloseBlocks(), PciDevice(l.rest, nullptr);
         if (k == "hide") return CloseBlocks(), HidePath(l.rest);
+        if (k == "symlink") return CloseBlocks(), Symlink(l.rest);
+        if (k == "fcoe-port") return OpenFcoePort(l.rest);
         if (k == "var-vbx") {
             CloseBlocks();
             if (l.rest != "read-only") return Fail("var-vbx takes read-only");
@@ -192,6 +195,7 @@ private:
         if (library_ >= 0) return LibraryField(l);
         if (engine_ >= 0) return EngineField(k, l.rest);
         if (kit_ >= 0) return KitField(k, l.rest);
+        if (fcoe_ >= 0) return FcoeField(k, l.rest);
         return Fail("unknown directive " + k);
     }
 
@@ -277,12 +281,36 @@ private:
         return true;
     }
 
-    // "ADDR [VID:DID [SVID:SDID]]"; with all IDs it also adds the sysfs device.
-    bool PciDevice(const std::string& rest, AdapterSpec* adapter) {
+    // "class 0xCCCCCC", "revision 0xRR", "serial XX-XX-XX-XX-XX-XX-XX-XX".
+    bool PciOptions(const std::vector<std::string>& w, size_t from, PciDeviceSpec& d) {
+        if ((w.size() - from) % 2 != 0) return Fail("PCI options come in pairs");
+        for (size_t i = from; i < w.size(); i += 2) {
+            unsigned long long n = 0;
+            if (w[i] == "class" && ParseUnsigned(w[i + 1], 0xffffff, n)) {
+                d.class_code = uint32_t(n);
+            } else if (w[i] == "revision" && ParseUnsigned(w[i + 1], 0xff, n)) {
+                d.revision = uint8_t(n);
+            } else if (w[i] == "serial") {
+                HbaWwn bytes{};
+                std::string text = w[i + 1];
+                std::replace(text.begin(), text.end(), '-', ':');
+                if (text.find(':') == std::string::npos || !ParseWwn(text, bytes)) return Fail("bad serial " + w[i + 1]);
+                d.has_serial = true;
+                std::copy(std::begin(bytes.wwn), std::end(bytes.wwn), d.serial);
+            } else {
+                return Fail("bad PCI option " + w[i] + " " + w[i + 1]);
+            }
+        }
+        return true;
+    }
+
+    // "ADDR [VID:DID [SVID:SDID [options]]]"; with all IDs it also adds the
+    // sysfs device (to the host, or to the FCoE port being described).
+    bool PciDevice(const std::string& rest, AdapterSpec* adapter, FcoePortSpec* fcoe = nullptr) {
         std::vector<std::string> w = SplitWords(rest);
         unsigned domain, bus, dev, function;
-        if (w.empty() || w.size() > 3 || !ParsePciAddress(w[0], domain, bus, dev, function))
-            return Fail("expected dddd:bb:dd.f [vendor:device [subvendor:subdevice]]");
+        if (w.empty() || !ParsePciAddress(w[0], domain, bus, dev, function))
+            return Fail("expected dddd:bb:dd.f [vendor:device [subvendor:subdevice [options]]]");
         PciDeviceSpec d;
         char address[32];
         std::snprintf(address, sizeof address, "%04x:%02x:%02x.%u", domain, bus, dev, function);
@@ -290,6 +318,14 @@ private:
         if (w.size() > 1 && !ParseIdPair(w[1], d.vendor, d.device)) return Fail("bad vendor:device " + w[1]);
         if (w.size() > 2 && !ParseIdPair(w[2], d.subsystem_vendor, d.subsystem_device))
             return Fail("bad subsystem vendor:device " + w[2]);
+        if (fcoe) d.class_code = fcoe->pci.class_code;
+        if (w.size() > 3 && !PciOptions(w, 3, d)) return false;
+        if (fcoe) {
+            if (w.size() < 3) return Fail("an FCoE port's pci needs vendor:device and subvendor:subdevice");
+            fcoe->pci = d;
+            fcoe->pci_set = true;
+            return true;
+        }
         if (adapter) {
             adapter->pci_domain = static_cast<uint8_t>(domain);
             adapter->pci_bus = static_cast<uint8_t>(bus);
@@ -301,6 +337,54 @@ private:
         }
         if (w.size() > 2) host_.pci_devices.push_back(d);
         return true;
+    }
+
+    // "symlink PATH TARGET"
+    bool Symlink(const std::string& rest) {
+        std::vector<std::string> w = SplitWords(rest);
+        if (w.size() != 2 || w[0][0] != '/') return Fail("symlink takes an absolute path and a target");
+        if (w[0].find("..") != std::string::npos) return Fail("symlink path may not contain ..");
+        host_.symlinks.push_back({w[0], w[1]});
+        return true;
+    }
+
+    // "fcoe-port HOST IFNAME"
+    bool OpenFcoePort(const std::string& rest) {
+        CloseBlocks();
+        std::vector<std::string> w = SplitWords(rest);
+        if (w.size() != 2 || w[0].find('/') != std::string::npos || w[1].find('/') != std::string::npos)
+            return Fail("fcoe-port takes an fc_host name and an interface name");
+        for (const FcoePortSpec& other : host_.fcoe_ports)
+            if (other.host == w[0] || other.interface == w[1]) return Fail("fcoe-port " + rest + " defined twice");
+        FcoePortSpec port;
+        port.host = w[0];
+        port.interface = w[1];
+        port.pci.class_code = 0x020000;  // Ethernet controller
+        host_.fcoe_ports.push_back(port);
+        fcoe_ = static_cast<int>(host_.fcoe_ports.size()) - 1;
+        return true;
+    }
+
+    bool FcoeField(const std::string& k, const std::string& rest) {
+        FcoePortSpec& port = host_.fcoe_ports[fcoe_];
+        std::string value;
+        if (!Value(rest, value)) return false;
+        if (k == "pci") return PciDevice(value, nullptr, &port);
+        if (k == "no-statistics") return value.empty() ? (port.statistics = false, true) : Fail("no-statistics takes no value");
+        if (k == "driver") {
+            std::vector<std::string> w = SplitWords(value);
+            if (w.empty() || w.size() > 2 || w[0].find('/') != std::string::npos)
+                return Fail("driver takes a module name and a version");
+            port.driver = w[0];
+            if (w.size() == 2) port.driver_version = w[1];
+            return true;
+        }
+        unsigned long long n = 0;
+        if (k == "ifindex") return ParseUnsigned(value, 0xffff, n) && n > 0 ? (port.ifindex = unsigned(n), true)
+                                                                            : Fail("ifindex takes 1 to 65535");
+        if (IsFcHostAttribute(k)) return port.attributes.emplace_back(k, SysfsWwn(value)), true;
+        if (IsFcHostCounter(k)) return port.counters.emplace_back(k, value), true;
+        return Fail("unknown fcoe-port field " + k);
     }
 
     bool AdapterField(const Line& l) {
@@ -441,6 +525,15 @@ private:
                 if (!f.adapter.empty() && !host_.FindAdapter(f.adapter))
                     return error = lib.path + ": fail names unknown adapter " + f.adapter, false;
         }
+        for (const FcoePortSpec& port : host_.fcoe_ports) {
+            bool named[2] = {false, false};
+            for (const auto& [name, value] : port.attributes) {
+                if (name == "node_name") named[0] = true;
+                if (name == "port_name") named[1] = true;
+            }
+            if (!port.pci_set || !named[0] || !named[1])
+                return error = "fcoe-port " + port.host + " needs pci, node_name and port_name", false;
+        }
         for (AdapterSpec& a : host_.adapters)
             if (!a.ports_count_set) a.attributes.NumberOfPorts = uint32_t(a.ports.size());
         return true;
@@ -449,7 +542,7 @@ private:
     HostDescription& host_;
     std::vector<std::string> lines_;
     size_t next_ = 0;
-    int adapter_ = -1, port_ = -1, library_ = -1, engine_ = -1, kit_ = -1;
+    int adapter_ = -1, port_ = -1, library_ = -1, engine_ = -1, kit_ = -1, fcoe_ = -1;
     std::string error_;
     int error_line_ = 0;
 };

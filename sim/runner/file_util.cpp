@@ -66,6 +66,14 @@ bool CopyFile(const std::string& from, const std::string& to, unsigned mode, std
     return fchmod(out.fd, mode) == 0 || Failed(why, "cannot chmod", to);
 }
 
+bool CopyLink(const std::string& from, const std::string& to, std::string& why) {
+    char target[4096];
+    ssize_t n = readlink(from.c_str(), target, sizeof target - 1);
+    if (n < 0) return Failed(why, "cannot read link", from);
+    target[n] = '\0';
+    return symlink(target, to.c_str()) == 0 || Failed(why, "cannot link", to);
+}
+
 bool MakeDirs(const std::string& path, std::string& why) {
     for (size_t slash = 1; slash != std::string::npos; slash = path.find('/', slash + 1)) {
         std::string part = path.substr(0, slash);

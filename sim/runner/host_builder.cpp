@@ -3,9 +3,12 @@
 
 #include <cstdio>
 
+#include "sim/host/placed_path.h"
+#include "sim/runner/fcoe_builder.h"
 #include "sim/runner/file_util.h"
 #include "sim/runner/host_plan.h"
 #include "sim/runner/kit_builder.h"
+#include "sim/runner/pci_builder.h"
 
 namespace fcfw::sim {
 
@@ -13,33 +16,6 @@ namespace {
 
 bool WriteHostFile(const std::string& path, const std::string& content, unsigned mode, std::string& why) {
     return MakeDirs(Dirname(path), why) && WriteFile(path, content, mode, why);
-}
-
-std::string HexId(uint16_t id) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04x\n", id);
-    return text;
-}
-
-// A PCI function as sysfs shows it: the device directory under
-// devices/pciDDDD:BB and its link in bus/pci/devices.
-bool BuildPciDevice(const PciDeviceSpec& d, const std::string& sys, std::string& why) {
-    std::string bridge = "pci" + d.address.substr(0, 7);
-    std::string dir = sys + "/devices/" + bridge + "/" + d.address;
-    if (!MakeDirs(dir, why) || !MakeDirs(sys + "/bus/pci/devices", why)) return false;
-    const std::pair<const char*, uint16_t> files[] = {
-        {"vendor", d.vendor}, {"device", d.device},
-        {"subsystem_vendor", d.subsystem_vendor}, {"subsystem_device", d.subsystem_device},
-    };
-    for (const auto& [name, id] : files)
-        if (!WriteFile(dir + "/" + name, HexId(id), 0444, why)) return false;
-    if (!WriteFile(dir + "/class", "0x0c0400\n", 0444, why)) return false;
-    std::string link = sys + "/bus/pci/devices/" + d.address;
-    if (!Exists(link) && symlink(("../../../devices/" + bridge + "/" + d.address).c_str(), link.c_str()) != 0) {
-        why = "cannot link " + link;
-        return false;
-    }
-    return true;
 }
 
 bool BuildEngine(const EngineSpec& e, const std::string& tools, const HostPlan& plan, std::string& why) {
@@ -72,11 +48,11 @@ bool BuildHost(const std::string& host_text, const HostDescription& host, const 
         return false;
     for (const FileSpec& f : host.files) {
         bool absolute = !f.path.empty() && f.path[0] == '/';
-        if (!WriteHostFile(absolute ? plan.root + f.path : plan.package + "/" + f.path, f.content, f.mode, why))
+        if (!WriteHostFile(absolute ? PlacedPath(plan.root, f.path) : plan.package + "/" + f.path, f.content, f.mode, why))
             return false;
     }
     for (const LibrarySpec& lib : host.libraries) {
-        std::string target = plan.root + lib.path;
+        std::string target = PlacedPath(plan.root, lib.path);
         if (!MakeDirs(Dirname(target), why) ||
             !CopyFile(tools + "/" + StandinLibraryFile(lib), target, 0755, why) ||
             !WriteFile(target + ".fixture", Fixture(host_text, lib, plan), 0644, why))
@@ -84,6 +60,13 @@ bool BuildHost(const std::string& host_text, const HostDescription& host, const 
     }
     for (const PciDeviceSpec& d : host.pci_devices)
         if (!BuildPciDevice(d, plan.root + "/sys", why)) return false;
+    for (size_t i = 0; i < host.fcoe_ports.size(); ++i)
+        if (!BuildFcoePort(host.fcoe_ports[i], unsigned(i), plan.root + "/sys", why)) return false;
+    for (const SymlinkSpec& link : host.symlinks) {
+        std::string at = PlacedPath(plan.root, link.path);
+        if (!MakeDirs(Dirname(at), why)) return false;
+        if (symlink(link.target.c_str(), at.c_str()) != 0) return why = "cannot link " + link.path, false;
+    }
     for (const EngineSpec& e : host.engines)
         if (!BuildEngine(e, tools, plan, why)) return false;
     for (const KitSpec& kit : host.kits)

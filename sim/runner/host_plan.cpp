@@ -1,4 +1,5 @@
-#include <algorithm>
+#include <iterator>
+#include <set>
 
 #include "sim/runner/host_plan.h"
 
@@ -14,10 +15,6 @@ const char* const kDirectLoadPaths[] = {
     "/usr/lib/bfahbaapi.so", "/usr/lib64/bfahbaapi.so",      "/lib/cim/bfahbaapi.so",
 };
 
-bool Under(const std::string& path, const std::string& dir) {
-    return path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 && path[dir.size()] == '/';
-}
-
 }  // namespace
 
 HostPlan PlanHost(const HostDescription& host, const std::string& work) {
@@ -28,25 +25,15 @@ HostPlan PlanHost(const HostDescription& host, const std::string& work) {
     plan.trace = work + "/trace.log";
     plan.records = work + "/engines.log";
     plan.var_vbx_read_only = host.var_vbx_read_only;
-    auto place = [&plan](const std::string& path) {
-        if (!Under(path, "/var/vbx") && !Under(path, "/sys")) plan.files.emplace_back(path, plan.root + path);
-    };
-    for (const FileSpec& f : host.files)
-        if (!f.path.empty() && f.path[0] == '/') place(f.path);
-    for (const LibrarySpec& lib : host.libraries) {
-        place(lib.path);
-        place(lib.path + ".fixture");
-    }
-    auto placed = [&plan](const std::string& path) {
-        return std::any_of(plan.files.begin(), plan.files.end(), [&](const auto& f) { return f.first == path; });
-    };
+    std::set<std::string> placed;
+    for (const FileSpec& f : host.files) placed.insert(f.path);
+    for (const LibrarySpec& lib : host.libraries) placed.insert(lib.path);
+    for (const SymlinkSpec& link : host.symlinks) placed.insert(link.path);
     std::vector<std::string> hide = host.hidden;
     hide.push_back("/etc/hba.conf");
     hide.insert(hide.end(), std::begin(kDirectLoadPaths), std::end(kDirectLoadPaths));
     for (const std::string& path : hide)
-        if (!placed(path)) plan.hidden.push_back(path);
-    plan.dirs.emplace_back("/var/vbx", plan.root + "/var/vbx");
-    plan.dirs.emplace_back("/sys", plan.root + "/sys");
+        if (!placed.count(path)) plan.hidden.push_back(path);
     return plan;
 }
 

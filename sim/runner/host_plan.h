@@ -1,9 +1,7 @@
-// What a built host shows inside the private mount namespace: files copied
-// into place, real paths hidden, and directories bound over real ones.
+// Where a built host keeps its parts, and which real paths it hides.
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "sim/host/host_description.h"
@@ -16,9 +14,7 @@ struct HostPlan {
     std::string package;  // work/package: the working directory of the command
     std::string trace;    // work/trace.log
     std::string records;  // work/engines.log
-    std::vector<std::pair<std::string, std::string>> files;  // host path, source
-    std::vector<std::string> hidden;
-    std::vector<std::pair<std::string, std::string>> dirs;   // host directory, source
+    std::vector<std::string> hidden;  // real paths the host does not show
     bool var_vbx_read_only = false;
 };
 

@@ -1,5 +1,6 @@
 // sim-host: builds a simulated host and runs a command on it (the engine of
 // sim/run-host; see docs/simulator.md).
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "sim/runner/file_util.h"
 #include "sim/runner/host_namespace.h"
 #include "sim/runner/host_plan.h"
+#include "sim/runner/host_view.h"
 
 #ifndef FCFW_SIM_HOSTS_DIR
 #define FCFW_SIM_HOSTS_DIR ""
@@ -69,18 +71,31 @@ int Check() {
     return WIFEXITED(status) ? WEXITSTATUS(status) : kNoNamespace;
 }
 
-int RunCommand(const HostPlan& plan, char** command) {
+// Files of the build laid over the real machine's (the 32-bit build's
+// system libraries), when it has them.
+std::string Sysroot() {
+    std::string sysroot = ToolsDir() + "/sysroot";
+    return Exists(sysroot) ? sysroot : std::string();
+}
+
+// In the private namespace: builds the view, runs the command in it and
+// returns its status.
+int RunInView(const HostPlan& plan, char** command) {
     std::string why;
     if (!EnterPrivateNamespace(why)) {
         std::fprintf(stderr, "run-host: %s\n", why.c_str());
         return kNoNamespace;
     }
-    if (!PresentHost(plan, why)) return Error(why);
+    HostView view(plan, Sysroot());
+    if (!view.Build(why)) return Error(why);
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid < 0) return Error("cannot fork");
     if (pid == 0) {
-        if (chdir(plan.package.c_str()) != 0) _exit(kRunnerError);
+        if (!view.Enter(why)) {
+            std::fprintf(stderr, "run-host: %s\n", why.c_str());
+            _exit(kRunnerError);
+        }
         execvp(command[0], command);
         std::fprintf(stderr, "run-host: cannot run %s: %s\n", command[0], std::strerror(errno));
         _exit(127);
@@ -88,7 +103,41 @@ int RunCommand(const HostPlan& plan, char** command) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return Error("lost the command");
+    view.Finish();
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The namespace lives in a child that passes the status on before it ends:
+// a namespace with overlays is taken down slowly (the kernel waits about a
+// tenth of a second), and nobody needs to wait for that.
+int RunCommand(const HostPlan& plan, char** command) {
+    RemoveStaleScratch(plan);
+    int report[2];
+    if (pipe(report) != 0) return Error("cannot create a pipe");
+    pid_t keeper = fork();
+    if (keeper < 0) return Error("cannot fork");
+    if (keeper == 0) {
+        close(report[0]);
+        unsigned char status = static_cast<unsigned char>(RunInView(plan, command));
+        std::fflush(nullptr);
+        // Let go of the caller's output before the slow part.
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 1);
+        dup2(null, 2);
+        if (write(report[1], &status, 1) != 1) _exit(kRunnerError);
+        _exit(0);
+    }
+    close(report[1]);
+    unsigned char status = 0;
+    ssize_t n;
+    while ((n = read(report[0], &status, 1)) < 0 && errno == EINTR) {
+    }
+    close(report[0]);
+    if (n != 1) {
+        waitpid(keeper, nullptr, 0);
+        return Error("the namespace keeper died");
+    }
+    return status;
 }
 
 }  // namespace

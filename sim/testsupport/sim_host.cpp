@@ -13,6 +13,8 @@
 #include <sstream>
 #include <thread>
 
+#include "sim/host/placed_path.h"
+
 namespace fcfw::sim {
 
 namespace {
@@ -169,7 +171,7 @@ void SimHost::KeepReport(const std::vector<std::string>& command, const CommandR
 
 std::string SimHost::HostPath(const std::string& path) const {
     if (path.empty() || path[0] != '/') return PackageDir() + "/" + path;
-    return work_ + "/root" + path;
+    return PlacedPath(work_ + "/root", path);
 }
 
 std::string SimHost::Log() const { return ReadFile("/var/vbx/Component.log"); }
@@ -177,7 +179,9 @@ std::string SimHost::ReadFile(const std::string& path) const { return Slurp(Host
 
 bool SimHost::HasFile(const std::string& path) const {
     struct stat st;
-    return lstat(HostPath(path).c_str(), &st) == 0;
+    if (lstat(HostPath(path).c_str(), &st) != 0) return false;
+    // A whiteout (character device 0/0) is how the host hides a real path.
+    return !(S_ISCHR(st.st_mode) && st.st_rdev == 0);
 }
 
 std::vector<TraceLine> SimHost::Trace() const {

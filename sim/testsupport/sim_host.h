@@ -52,8 +52,9 @@ public:
 
     std::string Log() const;  // /var/vbx/Component.log ("" when absent)
     // A file as the host shows it: relative paths are in the package
-    // directory; /var/vbx/..., /sys/... and placed files are read from the
-    // host folder; "" when absent.
+    // directory; an absolute path is read from the host folder, which holds
+    // every file the host placed and every file a command wrote; "" when
+    // absent (or only on the real machine).
     std::string ReadFile(const std::string& path) const;
     bool HasFile(const std::string& path) const;
     std::vector<TraceLine> Trace() const;

@@ -8,6 +8,7 @@
 
 namespace {
 
+using fcfw::sim::FcoePortSpec;
 using fcfw::sim::HostDescription;
 using fcfw::sim::ParseHost;
 
@@ -53,6 +54,39 @@ engine bcu exit 2 stdout "x\n"
     EXPECT_EQ(host.engines[0].out, "x\n");
 }
 
+TEST(HostParser, ReadsFcoePortsPciOptionsAndLinks) {
+    HostDescription host;
+    std::string error;
+    ASSERT_TRUE(ParseHost(R"(
+symlink /sys/class/x ../devices/x
+sysfs-pci 0000:00:00.0 8086:29c0 0000:0000 class 0x060000 revision 0x02
+fcoe-port host3 eth2
+  pci 0000:03:00.0 8086:10fb 8086:000c serial 00-1b-21-ff-ff-5c-10-00
+  driver ixgbe 5.1.0-k
+  node_name 10:00:00:1b:21:5c:10:00
+  port_name 0x2000001b215c1000
+  tx_frames 0x1f4
+  no-statistics
+)",
+                          host, error))
+        << error;
+    ASSERT_EQ(host.symlinks.size(), 1u);
+    EXPECT_EQ(host.symlinks[0].target, "../devices/x");
+    EXPECT_EQ(host.pci_devices.at(0).class_code, 0x060000u);
+    EXPECT_EQ(host.pci_devices.at(0).revision, 2);
+    EXPECT_FALSE(host.pci_devices.at(0).has_serial);
+    ASSERT_EQ(host.fcoe_ports.size(), 1u);
+    const FcoePortSpec& port = host.fcoe_ports[0];
+    EXPECT_EQ(port.pci.class_code, 0x020000u);  // Ethernet unless told otherwise
+    EXPECT_TRUE(port.pci.has_serial);
+    EXPECT_EQ(port.pci.serial[3], 0xff);
+    EXPECT_EQ(port.driver_version, "5.1.0-k");
+    EXPECT_FALSE(port.statistics);
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(port.attributes, (Pairs{{"node_name", "0x1000001b215c1000"}, {"port_name", "0x2000001b215c1000"}}));
+    EXPECT_EQ(port.counters, (Pairs{{"tx_frames", "0x1f4"}}));
+}
+
 TEST(HostParser, ReportsTheLineOfAnError) {
     struct Case {
         const char* text;
@@ -67,6 +101,15 @@ TEST(HostParser, ReportsTheLineOfAnError) {
         {"adapter a\n  pci 0000:05:00.9\n", "line 2: expected dddd:bb:dd.f"},
         {"library /x.so\n  lacks VBXFC_Nothing\n", "line 2: lacks takes one of:"},
         {"port\n", "line 1: unknown directive port"},
+        {"sysfs-pci 0000:05:00.0 1077:2532 1077:015d serial 12-34\n", "line 1: bad serial 12-34"},
+        {"sysfs-pci 0000:05:00.0 1077:2532 1077:015d revision\n", "line 1: PCI options come in pairs"},
+        {"symlink relative/x y\n", "line 1: symlink takes an absolute path and a target"},
+        {"fcoe-port host3\n", "line 1: fcoe-port takes an fc_host name and an interface name"},
+        {"fcoe-port host3 eth2\n  colour red\n", "line 2: unknown fcoe-port field colour"},
+        {"fcoe-port host3 eth2\nfcoe-port host4 eth2\n", "line 2: fcoe-port host4 eth2 defined twice"},
+        {"fcoe-port host3 eth2\n  pci 0000:03:00.0\n", "line 2: an FCoE port's pci needs vendor:device"},
+        {"fcoe-port host3 eth2\n  pci 0000:03:00.0 8086:10fb 8086:000c\n  node_name 0x1\n",
+         "fcoe-port host3 needs pci, node_name and port_name"},
     };
     for (const Case& c : cases) {
         HostDescription host;

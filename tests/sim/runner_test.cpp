@@ -59,6 +59,59 @@ TEST_F(RunnerTest, CommandSeesTheHostAndTheRealMachineStaysUnchanged) {
     EXPECT_EQ(Snapshot(), before);
 }
 
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct RealFile {
+    bool exists = false;
+    std::string content;
+    std::string mtime;
+};
+
+RealFile Real(const std::string& path) {
+    RealFile f;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return f;
+    f.exists = true;
+    f.content = Slurp(path);
+    f.mtime = std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+    return f;
+}
+
+// Writes at any absolute path, new files and changes to real ones alike,
+// land in the host folder; the real machine keeps what it had.
+TEST_F(RunnerTest, NothingEscapesTheHost) {
+    const std::string tag = "fcfw-escape-" + std::to_string(getpid());
+    const std::string report = "/" + tag + ".xml", in_etc = "/etc/" + tag, in_usr = "/usr/lib/" + tag + "/x";
+    const RealFile passwd = Real("/etc/passwd");
+    ASSERT_TRUE(passwd.exists);
+    ASSERT_TRUE(Real("/etc/group").exists);
+
+    SimHost host = SimHost::FromFile("qlogic-single");
+    CommandResult r = host.Run({fcfw::sim::FcfwBinary(), "/s", "/d", report});
+    EXPECT_EQ(r.status, 3) << r.err;
+    r = host.RunShell("echo e > " + in_etc + " && mkdir /usr/lib/" + tag + " && echo u > " + in_usr +
+                      " && echo x >> /etc/passwd && rm /etc/group");
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = host.RunShell("cat " + in_etc + " " + in_usr + "; test -e /etc/group || echo no-group");
+    EXPECT_EQ(r.out, "e\nu\nno-group\n");
+
+    for (const std::string& path : {report, in_etc, in_usr, "/usr/lib/" + tag})
+        EXPECT_FALSE(Real(path).exists) << path << " escaped to the real machine";
+    const RealFile after = Real("/etc/passwd");
+    EXPECT_EQ(after.content, passwd.content);
+    EXPECT_EQ(after.mtime, passwd.mtime);
+    EXPECT_TRUE(Real("/etc/group").exists);
+
+    EXPECT_NE(host.ReadFile(report).find("<qv_rom_discovery"), std::string::npos);
+    EXPECT_EQ(host.ReadFile(in_etc), "e\n");
+    EXPECT_EQ(host.ReadFile(in_usr), "u\n");
+    EXPECT_EQ(host.ReadFile("/etc/passwd"), passwd.content + "x\n");
+    EXPECT_FALSE(host.HasFile("/etc/group"));
+}
+
 TEST_F(RunnerTest, HostCanHideRealPathsAndLockTheLog) {
     SimHost host = SimHost::FromText("hide /etc/passwd\nvar-vbx read-only\n");
     CommandResult r = host.RunShell("test -e /etc/passwd && echo passwd; test -e /etc/group && echo group;"
@@ -159,8 +212,9 @@ TEST_F(RunnerTest, OrdinaryUserSeesTheSameHost) {
         std::filesystem::remove_all(top);
         GTEST_SKIP() << "no unprivileged user namespaces here";
     }
+    const std::string escape = "/etc/fcfw-escape-user-" + std::to_string(getpid());
     int status = RunAsNobody({FCFW_SIM_RUNNER, "--work", top + "/host", "qlogic-single", "--", "/bin/sh", "-c",
-                              "cat /etc/hba.conf; echo x >> /var/vbx/Component.log"},
+                              "cat /etc/hba.conf; echo x >> /var/vbx/Component.log; echo y > " + escape},
                              out);
     std::ifstream in(out);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -169,6 +223,8 @@ TEST_F(RunnerTest, OrdinaryUserSeesTheSameHost) {
     std::ifstream log(top + "/host/root/var/vbx/Component.log");
     std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_EQ(logged, "x\n");
+    EXPECT_EQ(access(escape.c_str(), F_OK), -1) << escape << " escaped to the real machine";
+    EXPECT_EQ(Slurp(top + "/host/root" + escape), "y\n");
     std::filesystem::remove_all(top);
 }
 
