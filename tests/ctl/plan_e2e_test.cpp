@@ -24,13 +24,18 @@ const std::map<std::string, std::vector<std::string>> kExpectedPrograms = {
     {"qlogic-single", {"fcfw"}},
     {"mixed", {"fcfw", "fcfw-brocade", "fcfw-emulex"}},
     {"large", {"fcfw", "fcfw-brocade"}},
+    {"fcoe-hbalinux", {"fcfw"}},
 };
 
 // The empty host holds nothing; give it a package for all three programs, so
 // that discovery without adapters (status 7) and an Emulex run without kit
-// are compared too.
+// are compared too. A host whose package has no engine or kit gets fcfw's
+// engine, so that fcfw is compared there.
 SimHost HostNamed(const std::string& name) {
     SimHost host = SimHost::FromFile(name);
+    const std::string& text = host.Text();
+    if (name != "empty" && text.find("\nengine ") == std::string::npos && text.find("\nkit ") == std::string::npos)
+        host.Append("engine qvqlafwupdate exit 0\n");
     if (name == "empty") {
         host.Append(R"(file reference.xml "<trivo_fchba_reference><devices><device><device_id value=\"1077.2532\"/></device></devices></trivo_fchba_reference>"
 engine qvqlafwupdate exit 0
