@@ -35,7 +35,6 @@ class Fleet:
         self.source = os.path.abspath(args.source)
         self.collections = os.path.join(root, 'collections')
         self.hosts = {}  # name -> dict(dir, bin, vars)
-        self.mixed_programs = ['fcfw']
         dest = os.path.join(self.collections, 'ansible_collections', 'fcfw', 'firmware')
         shutil.copytree(os.path.join(self.source, 'contrib', 'ansible'), dest,
                         ignore=shutil.ignore_patterns('__pycache__', '*.pyc'))
@@ -125,11 +124,19 @@ class Fleet:
         return p.stdout
 
     def engine_runs(self, name):
+        """The flash engine starts on a host, without the Emulex kit's queries
+        (/q), which fcfwctl plan makes too."""
         path = os.path.join(self.hosts[name]['dir'], 'engines.log')
         if not os.path.exists(path):
             return 0
+        runs = []
         with open(path) as f:
-            return sum(1 for line in f if line.startswith('engine '))
+            for line in f:
+                if line.startswith('engine '):
+                    runs.append([])
+                elif line.startswith('arg ') and runs:
+                    runs[-1].append(line[4:].strip())
+        return sum(1 for args in runs if args != ['"/q"'])
 
 
 failures = []
@@ -283,10 +290,12 @@ def test_rolling(fleet, serial, max_fail, expect):
             continue
         check(runs == (1 if status in ('flashed', 'failed') else 0), '%s: %d engine runs' % (name, runs))
         if status == 'flashed':
-            check(r['rc'] == 1 and any('Flash complete' in l or 'flash' in l.lower() for l in r['log_lines'])
-                  and r.get('adapters_after') and 'versions_active' in r, '%s result: %s' % (name, r))
+            # The stand-in engine changes no version: the flash is not active yet.
+            check(r['rc'] == 1 and 'Flash complete [1]' in r['log_lines'] and r.get('adapters_after')
+                  and r.get('versions_active') is False, '%s result: %s' % (name, r))
         if status == 'failed':
-            check(r['rc'] == 7 and r['failed_task'] == 'Flash' and r['log_lines'] and 'status 7' in r['error'],
+            check(r['rc'] == 7 and r['failed_task'] == 'Flash' and 'Flash complete [7]' in r['log_lines']
+                  and 'status 7' in r['error'],
                   '%s result: %s' % (name, r))
         if status == 'up-to-date':
             check(r['would_flash'] is False and 'rc' not in r, '%s result: %s' % (name, r))
@@ -332,8 +341,10 @@ def main():
         for name, kind in (('a-old', 'old'), ('b-fail', 'fail'), ('c-current', 'current'), ('d-old', 'old')):
             fleet.add_host(name, kind, 'rollout')
         fleet.add_host('e-mixed', 'mixed', 'others')
-        fleet.check_vars = {n: {'expect': {'old': 'flashed', 'fail': 'failed'}.get(h['kind'], ''),
-                                'expect_programs': ['fcfw'] if h['kind'] != 'mixed' else fleet.mixed_programs}
+        # The mixed host's package carries the engines of all three vendors.
+        fleet.check_vars = {n: {'expect': {'old': 'flashed', 'fail': 'failed', 'mixed': 'flashed'}.get(h['kind'], ''),
+                                'expect_programs': ['fcfw'] if h['kind'] != 'mixed'
+                                else ['fcfw', 'fcfw-brocade', 'fcfw-emulex']}
                             for n, h in fleet.hosts.items()}
         fleet.check_vars['a-old']['lock_held'] = True
         test_docs(fleet)
