@@ -270,14 +270,15 @@ def read_results(fleet, results_dir):
     return out
 
 
-def test_rolling(fleet, serial, max_fail, expect):
+def test_rolling(fleet, serial, max_fail, expect, check_mode=False):
     """A rolling update over the rollout group, one host's engine failing.
     EXPECT: host -> status in its result, or None for a host never reached."""
     pb = os.path.join(playbooks_dir(fleet.source), 'rolling-update.yml')
-    results = os.path.join(fleet.root, 'results-%s-%s' % (serial, max_fail))
+    results = os.path.join(fleet.root, 'results-%s-%s-%s' % (serial, max_fail, check_mode))
     fleet.playbook(pb, '-e', 'fcfw_hosts=rollout', '-e', 'fcfw_serial=%s' % serial,
                    '-e', 'fcfw_max_fail_percentage=%s' % max_fail, '-e', 'fcfw_results_dir=' + results,
-                   '-e', 'fcfw_silent=true', expect_rc=2)
+                   '-e', 'fcfw_silent=true', *(['--check'] if check_mode else []),
+                   expect_rc=0 if check_mode else 2)
     got = read_results(fleet, results)
     for name, status in expect.items():
         r = got.get(name)
@@ -296,6 +297,9 @@ def test_rolling(fleet, serial, max_fail, expect):
         if status == 'failed':
             check(r['rc'] == 7 and r['failed_task'] == 'Flash' and 'Flash complete [7]' in r['log_lines']
                   and 'status 7' in r['error'],
+                  '%s result: %s' % (name, r))
+        if status == 'would-flash':
+            check(r['would_flash'] is True and 'rc' not in r and 'adapters_after' not in r,
                   '%s result: %s' % (name, r))
         if status == 'up-to-date':
             check(r['would_flash'] is False and 'rc' not in r, '%s result: %s' % (name, r))
@@ -358,6 +362,9 @@ def main():
         fleet2 = Fleet(args, os.path.join(root, 'second'))
         for name, kind in (('a-old', 'old'), ('b-fail', 'fail'), ('c-current', 'current'), ('d-old', 'old')):
             fleet2.add_host(name, kind, 'rollout')
+        # Its preview flashes nothing.
+        test_rolling(fleet2, 1, 0, {'a-old': 'would-flash', 'b-fail': 'would-flash', 'c-current': 'up-to-date',
+                                    'd-old': 'would-flash'}, check_mode=True)
         test_rolling(fleet2, 1, 0, {'a-old': 'flashed', 'b-fail': 'failed', 'c-current': None, 'd-old': None})
     finally:
         if failures:
