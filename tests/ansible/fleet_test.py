@@ -53,7 +53,7 @@ class Fleet:
             'PYTHONDONTWRITEBYTECODE': '1',
         })
         with open(self.env['ANSIBLE_CONFIG'], 'w') as f:
-            f.write('[defaults]\nstdout_callback = default\n')
+            f.write('[defaults]\nstdout_callback = default\n[connection]\npipelining = True\n')
 
     def host_text(self, kind):
         hosts_dir = os.path.join(self.source, 'sim', 'hosts')
