@@ -47,6 +47,10 @@ public:
     std::wstring MakeDeviceId(std::size_t adapter_index) const;
 
 protected:
+    // For read-only tools: the component's log writes nothing (vendor
+    // components inherit this constructor).
+    explicit CBaseCmp(ComponentLog::Detached detached) : log(detached) {}
+
     ComponentLog log;
     bool silent = false;
     bool self_discovery = false;

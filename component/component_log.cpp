@@ -36,6 +36,7 @@ ComponentLog& ComponentLog::operator<<(int value) {
 }
 
 void ComponentLog::Append(const std::string& piece) {
+    if (detached_) return;
     if (!quiet_) {
         std::cout << piece;
     }

@@ -40,13 +40,16 @@ DiscoveredAdapter MakeRecord(const FcHbaAdapter& adapter) {
 
 }  // namespace
 
-int AdapterInventory::Scan() {
+int AdapterInventory::Scan(const ScanObserver& observer) {
     std::vector<std::unique_ptr<FcHbaAdapter>> adapters;
     {
         FcHbaMRA mra;
         adapters = EnumerateAdapters(mra);
     }
-    for (const auto& adapter : adapters) records_.push_back(MakeRecord(*adapter));
+    for (const auto& adapter : adapters) {
+        records_.push_back(MakeRecord(*adapter));
+        if (observer) observer(*adapter, records_.back());
+    }
     adapters.clear();
     // Adapter objects unload the registry as they go; with no adapter at all
     // the libraries the enumeration loaded are unloaded here.

@@ -84,13 +84,16 @@ void FcHbaAdapter::ReadPciIdentity() {
         if (unavailable) return;
         HbaHandle handle = HBA_OpenAdapter(name);
         if (handle == 0) return;
-        ReadVendorIdentity(node_wwn_.wwn, &identity, text, handle);
+        bool matched = false;
+        ReadVendorIdentity(node_wwn_.wwn, &identity, text, handle, &matched);
         HBA_CloseAdapter(handle);
+        if (matched) identity_source_ = IdentitySource::kServingLibrary;
     } else {
         // The vendor's library may be one the registry has loaded and started;
         // it is let go around the direct load. The adapter table survives.
         HBA_FreeLibrary();
-        FindVendorIdentity(node_wwn_.wwn, name, &identity, text);
+        if (FindVendorIdentity(node_wwn_.wwn, name, &identity, text) == 0)
+            identity_source_ = IdentitySource::kDirectLoad;
         HBA_LoadLibrary();
     }
     subsystem_ids_ = identity.SubsystemIds;

@@ -10,6 +10,11 @@
 #include "hba/fchba_port.h"
 #include "hba/fchba_types.h"
 
+// Where an adapter's vendor identity came from: the FC-HBA library serving
+// it, the vendor's library loaded directly, or nowhere (the identity is then
+// the FC-HBA VendorSpecificID and no PCI location).
+enum class IdentitySource { kNone, kServingLibrary, kDirectLoad };
+
 class FcHbaAdapter {
 public:
     FcHbaAdapter() = default;
@@ -46,6 +51,7 @@ public:
     uint8_t PciBus() const { return pci_bus_; }
     uint8_t PciFunction() const { return pci_function_; }
     uint8_t PciDomain() const { return pci_domain_; }
+    IdentitySource identity_source() const { return identity_source_; }
     std::string NodeWwnText() const;
 
 private:
@@ -71,5 +77,6 @@ private:
     uint8_t pci_bus_ = 0;
     uint8_t pci_function_ = 0;
     uint8_t pci_domain_ = 0;
+    IdentitySource identity_source_ = IdentitySource::kNone;
     std::mutex lock_;
 };

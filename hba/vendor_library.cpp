@@ -152,7 +152,7 @@ bool SelectVendorLibrary(const char* adapter_name, const char* library_path, voi
 }
 
 int ReadVendorIdentity(const uint8_t (&node_wwn)[8], VendorIdentity* identity, char* text,
-                       HbaHandle combined_handle) {
+                       HbaHandle combined_handle, bool* matched) {
     uint32_t own = combined_handle & 0xFFFFu;
     AdapterAttributes2 record{};
     int status = g_attributes2 ? g_attributes2(own, &record) : -1;
@@ -164,6 +164,7 @@ int ReadVendorIdentity(const uint8_t (&node_wwn)[8], VendorIdentity* identity, c
     }
     if (SameWwn(record.standard.NodeWWN, node_wwn)) {
         TakeIdentity(record, identity);
+        if (matched) *matched = true;
         std::snprintf(text, kVendorTextSize, "read adapter attribs Success! handle used is 0x%x",
                       own);
     }

@@ -33,10 +33,10 @@ bool SelectVendorLibrary(const char* adapter_name, const char* library_path, voi
                          char* text, bool* unavailable);
 
 // Reads the record for combined_handle through the function the last
-// selection resolved; takes the identity when the record's node WWN matches.
-// 0 or -3.
+// selection resolved; takes the identity when the record's node WWN matches
+// (and then sets *matched, when given). 0 or -3.
 int ReadVendorIdentity(const uint8_t (&node_wwn)[8], VendorIdentity* identity, char* text,
-                       HbaHandle combined_handle);
+                       HbaHandle combined_handle, bool* matched = nullptr);
 
 // Loads the vendor's library directly and walks its adapters for the node
 // WWN. name is a 256-character buffer holding the adapter name; the walk

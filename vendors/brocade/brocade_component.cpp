@@ -31,10 +31,15 @@ void CComponent::EvaluateFirmware() {
     }
 }
 
-int CComponent::Flash() {
+std::string CComponent::EngineCommand() const {
     // "/s" is not passed on: the tool has no silent option.
     std::string command = "./bcu boot --update bfa_boot_fw -a";
     if (force) command += " force";
+    return command;
+}
+
+int CComponent::Flash() {
+    const std::string command = EngineCommand();
     const std::string full = command + " " + kFlashLogRedirections;
     return MapExitCode(RunFlashEngine(log, command, full, "./bcu"));
 }
