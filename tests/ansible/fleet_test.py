@@ -167,6 +167,12 @@ def test_docs(fleet):
         check(p.returncode == 0 and 'EXAMPLES' in p.stdout and 'RETURN VALUES' in p.stdout
               and '[WARNING]' not in p.stdout and 'ERROR' not in p.stdout,
               'ansible-doc %s (status %d):\n%s' % (m, p.returncode, p.stdout))
+    # galaxy.yml makes a collection archive.
+    src = os.path.join(fleet.collections, 'ansible_collections', 'fcfw', 'firmware')
+    p = subprocess.run(['ansible-galaxy', 'collection', 'build', src, '--output-path', fleet.root],
+                       env=fleet.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True)
+    check(p.returncode == 0 and os.path.exists(os.path.join(fleet.root, 'fcfw-firmware-1.0.0.tar.gz')),
+          'ansible-galaxy collection build:\n' + p.stdout)
     # The documented options are the options the module takes.
     code = r'''
 import importlib, sys, yaml
