@@ -161,12 +161,12 @@ def test_docs(fleet):
     mods = sorted(m[:-3] for m in os.listdir(os.path.join(fleet.source, 'contrib', 'ansible', 'plugins', 'modules'))
                   if m.endswith('.py'))
     check(mods == ['fcfw_facts', 'fcfw_plan', 'fcfw_update'], 'modules: %s' % mods)
-    for m in mods:
-        p = subprocess.run(['ansible-doc', '-t', 'module', 'fcfw.firmware.' + m], env=fleet.env,
-                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True)
-        check(p.returncode == 0 and 'EXAMPLES' in p.stdout and 'RETURN VALUES' in p.stdout
-              and '[WARNING]' not in p.stdout and 'ERROR' not in p.stdout,
-              'ansible-doc %s (status %d):\n%s' % (m, p.returncode, p.stdout))
+    p = subprocess.run(['ansible-doc', '-t', 'module'] + ['fcfw.firmware.' + m for m in mods], env=fleet.env,
+                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True)
+    check(p.returncode == 0 and all('> FCFW.FIRMWARE.%s ' % m.upper() in p.stdout for m in mods)
+          and p.stdout.count('EXAMPLES:') == len(mods) and p.stdout.count('RETURN VALUES:') == len(mods)
+          and '[WARNING]' not in p.stdout and 'ERROR' not in p.stdout,
+          'ansible-doc (status %d):\n%s' % (p.returncode, p.stdout))
     # galaxy.yml makes a collection archive.
     src = os.path.join(fleet.collections, 'ansible_collections', 'fcfw', 'firmware')
     p = subprocess.run(['ansible-galaxy', 'collection', 'build', src, '--output-path', fleet.root],
