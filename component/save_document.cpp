@@ -1,5 +1,6 @@
 #include "component/save_document.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,9 +33,28 @@ private:
     int fd_;
 };
 
+// libxml2's own descriptor output takes a short write (a disk with a little
+// room left, a file size limit) as done and drops the rest of its buffer, so
+// a torn report would count as saved. Here a chunk is written whole or the
+// write fails.
+int WriteWhole(void* context, const char* data, int length) {
+    const int fd = *static_cast<const int*>(context);
+    for (int done = 0; done < length;) {
+        const ssize_t n = ::write(fd, data + done, static_cast<size_t>(length - done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return -1;
+        }
+        done += static_cast<int>(n);
+    }
+    return length;
+}
+
 // The serialisation of libxml2's formatted file save, into an open file.
 bool Serialise(xmlDoc* doc, int fd) {
-    xmlOutputBuffer* out = xmlOutputBufferCreateFd(fd, nullptr);
+    xmlOutputBuffer* out = xmlOutputBufferCreateIO(WriteWhole, nullptr, &fd, nullptr);
     // The buffer is closed (and freed) by the save; the descriptor is not.
     return out && xmlSaveFormatFileTo(out, doc, nullptr, 1) >= 0;
 }
@@ -44,10 +64,15 @@ bool Serialise(xmlDoc* doc, int fd) {
 void DiscardPartialFile(const std::string& path, int fd, const struct stat& written) {
     struct stat named;
     if (lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
-        named.st_dev == written.st_dev && named.st_ino == written.st_ino) {
-        ::unlink(path.c_str());
-    } else {
-        (void)::ftruncate(fd, 0);
+        named.st_dev == written.st_dev && named.st_ino == written.st_ino &&
+        ::unlink(path.c_str()) == 0) {
+        return;
+    }
+    // Not removable by this name (a link, or the unlink was refused): empty
+    // the file instead, so that no reader takes a torn report for a whole one.
+    // Beyond an interruption there is nothing left to try, and the save is
+    // reported as failed either way.
+    while (::ftruncate(fd, 0) != 0 && errno == EINTR) {
     }
 }
 
