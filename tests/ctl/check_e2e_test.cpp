@@ -78,6 +78,8 @@ std::vector<Mistake> Mistakes() {
     };
 }
 
+void PrintTo(const Mistake& m, std::ostream* os) { *os << m.name; }
+
 bool HasFinding(const Json& findings, const Mistake& m) {
     for (const Json& f : findings) {
         const bool line_matches = m.line == 0 ? f.at("line").is_null() : f.at("line") == m.line;

@@ -23,9 +23,10 @@ std::string ProgramBinary(const std::string& program) {
     return FCFW_BINARY;
 }
 
-sim::CommandResult RunCtl(sim::SimHost& host, std::vector<std::string> args) {
+sim::CommandResult RunCtl(sim::SimHost& host, std::vector<std::string> args, const std::string& tmpdir) {
     args.insert(args.begin(), FCFWCTL_BINARY);
-    return host.Run(args);
+    if (!tmpdir.empty()) args.insert(args.begin(), {"/usr/bin/env", "TMPDIR=" + tmpdir});
+    return host.Run(args, kRunSeconds);
 }
 
 namespace {
@@ -92,14 +93,16 @@ std::string SchemaProblems(const std::string& command, const std::string& docume
     return status == 0 ? std::string() : "schema validation failed (" + std::to_string(status) + "): " + output;
 }
 
-Json RunCtlJson(sim::SimHost& host, const std::vector<std::string>& args, int expected_status) {
+Json RunCtlJson(sim::SimHost& host, const std::vector<std::string>& args, int expected_status,
+                const std::string& tmpdir) {
     std::vector<std::string> with_json = args;
     with_json.push_back("--json");
-    const sim::CommandResult r = RunCtl(host, with_json);
-    if (expected_status == kAnyCheckStatus)
+    const sim::CommandResult r = RunCtl(host, with_json, tmpdir);
+    if (expected_status == kAnyCheckStatus) {
         EXPECT_TRUE(r.status == 0 || r.status == 1) << r.status << r.err;
-    else
+    } else {
         EXPECT_EQ(r.status, expected_status) << r.err;
+    }
     const Json document = Json::parse(r.out, nullptr, false);
     EXPECT_FALSE(document.is_discarded()) << "not JSON:\n" << r.out;
     EXPECT_EQ(SchemaProblems(args.at(0), r.out), "") << r.out;

@@ -14,11 +14,15 @@ namespace fcfw::ctl::test {
 
 using Json = nlohmann::json;
 
+// How long one run may take: the large host's scans under an emulator (the
+// 32-bit build) take minutes.
+constexpr int kRunSeconds = 600;
+
 // The program file of a vendor program name ("fcfw", "fcfw-brocade", "fcfw-emulex").
 std::string ProgramBinary(const std::string& program);
 
-// Runs fcfwctl with args on the host.
-sim::CommandResult RunCtl(sim::SimHost& host, std::vector<std::string> args);
+// Runs fcfwctl with args on the host; with tmpdir, TMPDIR names it.
+sim::CommandResult RunCtl(sim::SimHost& host, std::vector<std::string> args, const std::string& tmpdir = "");
 
 // For RunCtlJson: check may end with 0 or 1.
 constexpr int kAnyCheckStatus = -1;
@@ -26,7 +30,8 @@ constexpr int kAnyCheckStatus = -1;
 // Runs "fcfwctl ARGS --json", expects the exit status, and returns the
 // parsed document after validating it against docs/fcfwctl-COMMAND.schema.json
 // (COMMAND is args[0]). Failures are reported through GoogleTest.
-Json RunCtlJson(sim::SimHost& host, const std::vector<std::string>& args, int expected_status = 0);
+Json RunCtlJson(sim::SimHost& host, const std::vector<std::string>& args, int expected_status = 0,
+                const std::string& tmpdir = "");
 
 // Empty when the document is valid against the command's schema, else why.
 std::string SchemaProblems(const std::string& command, const std::string& document);

@@ -27,19 +27,23 @@ const Json& Adapter(const Json& devices, const std::string& name) {
 }
 
 // Hosts whose libraries each serve their own adapters once, in the order the
-// host file declares them; the listing names exactly those, in that order,
-// as the table does too.
+// host file declares them: the listing names exactly those, in that order.
 TEST_F(DevicesTest, ListingNamesEveryAdapterInRegistryOrder) {
     for (const char* name : {"qlogic-single", "large"}) {
         SCOPED_TRACE(name);
         SimHost host = SimHost::FromFile(name);
-        const Json devices = RunCtlJson(host, {"devices"});
-        EXPECT_EQ(Names(devices), DeclaredAdapters(host.Text()));
-        const sim::CommandResult table = RunCtl(host, {"devices"});
-        EXPECT_EQ(table.status, 0);
-        for (const std::string& adapter : DeclaredAdapters(host.Text()))
-            EXPECT_NE(table.out.find(adapter), std::string::npos) << adapter;
+        EXPECT_EQ(Names(RunCtlJson(host, {"devices"})), DeclaredAdapters(host.Text()));
     }
+}
+
+TEST_F(DevicesTest, TableShowsEveryAdapter) {
+    SimHost host = SimHost::FromFile("mixed");
+    const sim::CommandResult table = RunCtl(host, {"devices"});
+    EXPECT_EQ(table.status, 0);
+    EXPECT_EQ(table.out.rfind("NAME ", 0), 0u) << table.out;
+    for (const std::string& adapter : DeclaredAdapters(host.Text()))
+        EXPECT_NE(table.out.find("\n" + adapter + " "), std::string::npos) << adapter;
+    EXPECT_NE(table.out.find("\n5 adapters\n"), std::string::npos) << table.out;
 }
 
 // The mixed host: four libraries, one adapter identified only through the

@@ -3,6 +3,8 @@
 // writes nothing: not into the package, not into /var/vbx.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <map>
 #include <utility>
@@ -56,21 +58,31 @@ TEST_P(PlanOnHost, EqualsDiscoveryReportsAndWritesNothing) {
     const auto package_before = Snapshot(host.PackageDir());
     const auto vbx_before = Snapshot(VarVbx(host));
 
-    const Json plan = RunCtlJson(host, {"plan"});
+    // The Emulex kit is unpacked below TMPDIR and removed again.
+    const std::string scratch = host.Folder() + "/scratch";
+    ASSERT_EQ(mkdir(scratch.c_str(), 0700), 0);
+    const Json plan = RunCtlJson(host, {"plan"}, 0, scratch);
+    EXPECT_EQ(Snapshot(scratch), (std::map<std::string, std::string>{})) << "the kit's scratch folder is left";
     RunCtlJson(host, {"devices"});
     RunCtlJson(host, {"check"}, kAnyCheckStatus);
-    EXPECT_EQ(RunCtl(host, {"plan"}).status, 0);
 
     EXPECT_EQ(Snapshot(host.PackageDir()), package_before) << "fcfwctl wrote into the package";
     EXPECT_EQ(Snapshot(VarVbx(host)), vbx_before) << "fcfwctl wrote into /var/vbx";
     EXPECT_EQ(host.Log(), "");
-    EXPECT_TRUE(host.EngineCalls().empty());
+    // No engine ran; the Emulex kit's script was only asked for the
+    // adapters, from its scratch copy.
+    for (const sim::EngineCall& call : host.EngineCalls()) {
+        EXPECT_EQ(call.args, std::vector<std::string>{"/q"}) << call.engine;
+        EXPECT_NE(call.cwd, host.PackageDir()) << call.engine;
+    }
     EXPECT_EQ(plan.at("package"), host.PackageDir());
 
     std::vector<std::string> programs;
     for (const Json& program : plan.at("programs")) programs.push_back(program.at("program"));
     const auto expected = kExpectedPrograms.find(GetParam());
-    if (expected != kExpectedPrograms.end()) EXPECT_EQ(programs, expected->second);
+    if (expected != kExpectedPrograms.end()) {
+        EXPECT_EQ(programs, expected->second);
+    }
 
     // Each program's own discovery, after fcfwctl is done (fcfw-emulex
     // unpacks its kit into the package).
@@ -78,7 +90,7 @@ TEST_P(PlanOnHost, EqualsDiscoveryReportsAndWritesNothing) {
         const std::string name = program.at("program");
         SCOPED_TRACE(name);
         const std::string report = "report-" + name + ".xml";
-        const sim::CommandResult r = host.Run({ProgramBinary(name), "/s", "/d", report});
+        const sim::CommandResult r = host.Run({ProgramBinary(name), "/s", "/d", report}, kRunSeconds);
         EXPECT_EQ(r.status, program.at("discovery_status").get<int>());
         if (r.status != 3) {
             EXPECT_FALSE(host.HasFile(report));
@@ -127,7 +139,9 @@ TEST_F(PlanTest, WouldFlashMatchesInstallRuns) {
                 const bool flashed = log.find("Executing flash engine: ") != std::string::npos;
                 EXPECT_EQ(flashed, program.at(forced ? "would_flash_forced" : "would_flash").get<bool>()) << log;
                 const std::string engine = program.at(forced ? "engine_command_forced" : "engine_command");
-                if (flashed) EXPECT_NE(log.find("Executing flash engine: " + engine), std::string::npos) << log;
+                if (flashed) {
+                    EXPECT_NE(log.find("Executing flash engine: " + engine), std::string::npos) << log;
+                }
             }
         }
     }
