@@ -35,6 +35,24 @@ bool TakeOption(int letter, Options* options) {
     }
 }
 
+// The command word, and the options it does not take.
+bool TakeCommand(const std::string& word, Options* options, std::string* error) {
+    if (word.empty()) {
+        *error = "no command given (devices, plan or check)";
+        return false;
+    }
+    options->command = CommandNamed(word.c_str());
+    if (options->command == Command::kNone) {
+        *error = "unknown command: " + word;
+        return false;
+    }
+    if (options->command == Command::kDevices && !options->package.empty()) {
+        *error = "devices takes no --package";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ParseCommandLine(int argc, char** argv, Options* options, std::string* error) {
@@ -53,27 +71,14 @@ bool ParseCommandLine(int argc, char** argv, Options* options, std::string* erro
             }
             continue;
         }
+        if (optind >= argc) break;  // "--" was the last word
         if (!operand.empty()) {
             *error = std::string("unexpected argument: ") + argv[optind];
             return false;
         }
         operand = argv[optind++];
     }
-    if (options->help || options->version) return true;
-    if (operand.empty()) {
-        *error = "no command given (devices, plan or check)";
-        return false;
-    }
-    options->command = CommandNamed(operand.c_str());
-    if (options->command == Command::kNone) {
-        *error = "unknown command: " + operand;
-        return false;
-    }
-    if (options->command == Command::kDevices && !options->package.empty()) {
-        *error = "devices takes no --package";
-        return false;
-    }
-    return true;
+    return options->help || options->version || TakeCommand(operand, options, error);
 }
 
 std::string UsageText() {

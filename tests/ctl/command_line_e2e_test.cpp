@@ -30,7 +30,7 @@ TEST_F(CommandLineTest, UsageErrorsEndWithTwoOnStandardError) {
     SimHost host = SimHost::FromFile("empty");
     const std::vector<std::vector<std::string>> kBad = {
         {}, {"frobnicate"}, {"devices", "--bogus"}, {"plan", "--package"}, {"plan", "check"},
-        {"devices", "--package", "."}, {"/d", "report.xml"},
+        {"devices", "--package", "."}, {"/d", "report.xml"}, {"--"}, {"devices", "--", "plan"},
     };
     for (const auto& args : kBad) {
         const sim::CommandResult r = RunCtl(host, args);
@@ -41,6 +41,7 @@ TEST_F(CommandLineTest, UsageErrorsEndWithTwoOnStandardError) {
     // Options may come before or after the command word.
     EXPECT_EQ(RunCtl(host, {"--json", "devices"}).status, 0);
     EXPECT_EQ(RunCtl(host, {"devices", "-j"}).status, 0);
+    EXPECT_EQ(RunCtl(host, {"devices", "--"}).status, 0);
     EXPECT_EQ(host.Log(), "");
 }
 
