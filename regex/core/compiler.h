@@ -211,20 +211,20 @@ class CompilerT {
     return 0;
   }
 
+  // After an error the loop still reads one more character before it gives
+  // up, and a group body that reaches the end of the text reports again:
+  // the later reports of a failed compile depend on it.
   bool ParseTokens(Frame& f, Chain& out) {
     while (!cur_.AtEnd()) {
       const Char c = cur_.Next();
       if (cur_.error) return false;
       if (c == Char('|')) {
-        if (!ParseAlternation(f)) return false;
+        ParseAlternation(f);
       } else if (c == Char(')')) {
-        if (!InGroup(f)) {
-          cur_.Report();
-          return false;
-        }
-        return CloseGroup(f, out);
-      } else if (!ParseItem(c, f)) {
-        return false;
+        if (InGroup(f)) return CloseGroup(f, out);
+        cur_.Report();
+      } else {
+        ParseItem(c, f);
       }
     }
     return EndOfText(f, out);

@@ -156,7 +156,7 @@ class GreedyQuantifierNodeT : public QuantifierNodeT<F> {
     RepeatMemo& memo = m.State().memo;
     const int run =
         memo.RunEnd(memo_slot, index, [&](int i) { return Base::Step(this->inner, in, m, i) == i + 1; });
-    const int room = this->max - count;
+    const int room = count >= this->max ? 0 : this->max - count;  // min may exceed max
     const int end = run - index > room ? index + room : run;
     for (int at = memo.LastUntried(memo_slot, end); at >= index; at = memo.LastUntried(memo_slot, at - 1)) {
       const int r = this->ContinueIfMayFollow(in, m, at);

@@ -85,6 +85,17 @@ const Case kCases[] = {
     {"a{2,3}", 0, "a", F, "-"},
     {"a{2,3}", 0, "aaaa", F, "0-3"},
     {"a{3,1}", 0, "aaaa", F, "0-3"},
+    // min > max takes exactly min iterations, also when the repetition is
+    // entered again from a later start (the first start fails here)
+    {"x{3,1}y", 0, "xxxxy", F, "1-5"},
+    {"x{3,1}?y", 0, "xxxxy", F, "1-5"},
+    {"x{3,1}+y", 0, "xxxxy", F, "1-5"},
+    {"(x){3,1}y", 0, "xxxxy", F, "1-5 3-4"},
+    {"(x){3,1}?y", 0, "xxxxy", F, "1-5 3-4"},
+    {"(x){3,1}+y", 0, "xxxxy", F, "1-5 3-4"},
+    {"x{3,1}y", 0, "xxy", F, "-"},
+    {"\\w*?.{4,2}\\s{,2}", kLfOnly, "bbxab", W, "0-5"},
+    {".{2,1}\\s++", 0, "xab c", F, "1-4"},
     {"a{99999999999}", 0, "aaa", F, "-"},
     {"a{0,99999999999}", 0, "aaa", W, "0-3"},
     {"(a){99999999999,}", 0, "aaa", F, "-"},
