@@ -12,6 +12,7 @@
 #include "regex/core/class_parser.h"
 #include "regex/core/flags.h"
 #include "regex/core/group_loop_nodes.h"
+#include "regex/core/memo_safety.h"
 #include "regex/core/parse_cursor.h"
 #include "regex/core/pattern.h"
 #include "regex/core/quantifier_nodes.h"
@@ -43,7 +44,7 @@ class CompilerT {
     pattern_.head_ = Make<typename F::StartNode>();
     pattern_.head_->next = body.first;
     body.last->next = Make<typename F::EndNode>();
-    AssignRepeatMemo();
+    pattern_.repeat_memo_slots_ = memo_safety_.AssignSlots();
     return true;
   }
 
@@ -71,37 +72,11 @@ class CompilerT {
   };
   enum class Opened { kBody, kDone, kFailed };
 
-  // A failed walk from a node at a position fails again from there, and
-  // leaves nothing behind, unless the pattern reads state other than the
-  // position: back-references, group-loop counters, look-aheads (which keep
-  // their captures), "\G" (whose origin moves during a search) and repeated
-  // sub-chains other than a single character (which keep theirs).
-  bool MemoSafe() const {
-    for (const Node* n = pattern_.last_made_; n != nullptr; n = n->made_before) {
-      if (dynamic_cast<const ReferenceNodeT<F>*>(n) != nullptr ||
-          dynamic_cast<const GroupLoopPrologueNodeT<F>*>(n) != nullptr ||
-          dynamic_cast<const GroupLoopNodeT<F>*>(n) != nullptr ||
-          dynamic_cast<const LookAheadNodeT<F>*>(n) != nullptr ||
-          dynamic_cast<const EndOfMatchNodeT<F>*>(n) != nullptr) {
-        return false;
-      }
-      const auto* q = dynamic_cast<const QuantifierNodeT<F>*>(n);
-      if (q != nullptr && (q->inner == nullptr || !q->inner->StepsOneChar())) return false;
-    }
-    return true;
-  }
-
-  void AssignRepeatMemo() {
-    if (!MemoSafe()) return;
-    for (Node* n = pattern_.last_made_; n != nullptr; n = n->made_before) {
-      auto* greedy = dynamic_cast<GreedyQuantifierNodeT<F>*>(n);
-      if (greedy != nullptr && greedy->RepeatsOneChar()) greedy->memo_slot = pattern_.repeat_memo_slots_++;
-    }
-  }
-
   template <class K, class... Args>
   K* Make(Args&&... args) {
-    return pattern_.template Make<K>(std::forward<Args>(args)...);
+    K* node = pattern_.template Make<K>(std::forward<Args>(args)...);
+    memo_safety_.Note(node);
+    return node;
   }
   Node* Accept() { return Make<typename F::AcceptNode>(); }
   bool Folding() const { return cur_.Has(PatternFlags::CaseFold); }
@@ -585,6 +560,7 @@ class CompilerT {
   ParseCursor<F> cur_;
   ClassParserT<F> classes_;
   std::vector<String> inlining_;  // names being inlined on the current path
+  MemoSafetyT<F> memo_safety_;
 };
 
 }  // namespace fcfw::regex

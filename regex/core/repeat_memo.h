@@ -6,15 +6,21 @@
 // match, that is exponential in the number of repetitions. Whether the rest of
 // the pattern matches from a position depends on nothing but that position
 // when the pattern has no back-references, group loops, look-aheads, "\G" and
-// no repeated sub-chains (the compiler checks this, see MemoSafe); for such
-// patterns each repetition remembers where the rest failed and how far its
-// character runs, and a search costs a bounded number of steps per position
-// and repetition. The answers and the captured groups are the same as without
-// the memo: only walks that are known to fail are skipped, and a failed walk
-// leaves no captures behind in such patterns.
+// no repeated sub-chains (see memo_safety.h); for such patterns each
+// repetition remembers where the rest failed and how far its character runs,
+// and a search costs a bounded number of steps per position and repetition.
+// The answers and the captured groups are the same as without the memo: only
+// walks that are known to fail are skipped, and a failed walk leaves nothing
+// behind in such patterns.
+//
+// A search pays only for the positions it visits: entries are stamped with
+// the search they belong to instead of being cleared, the tables cover the
+// positions from the search's origin as far as they have been visited, and
+// nothing is allocated until a repetition is entered a second time.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace fcfw::regex {
@@ -22,44 +28,60 @@ namespace fcfw::regex {
 class RepeatMemo {
  public:
   // One slot per memoised repetition of the pattern.
-  void SetSlots(int count) { slots_.assign(static_cast<std::size_t>(count), Slot{}); }
+  void SetSlots(int count) { slot_count_ = count; }
 
-  // Forgets everything; called at the start of every search.
-  void Reset(std::size_t input_size);
+  // Forgets everything; called at the start of every search, which begins
+  // at `origin` and never looks below it.
+  void Reset(int origin, std::size_t input_size);
 
   // Counts a visit of the slot's repetition; true from the second visit of a
-  // search on, when remembering starts to pay (the tables are then sized).
+  // search on, when remembering starts to pay.
   bool Visit(int slot);
 
   // The first position at or after `index` where the repeated character does
   // not match; `matches(i)` tests one position.
   template <class Matches>
   int RunEnd(int slot, int index, Matches matches) {
-    std::vector<int>& run = slots_[static_cast<std::size_t>(slot)].run_end;
     int i = index;
-    while (i < size_ && run[static_cast<std::size_t>(i)] < 0 && matches(i)) ++i;
-    const int known = run[static_cast<std::size_t>(i)];
+    while (i < size_ && At(slot, i).run_end < 0 && matches(i)) ++i;
+    const int known = At(slot, i).run_end;
     const int end = known >= 0 ? known : i;
-    for (int k = index; k <= i; ++k) run[static_cast<std::size_t>(k)] = end;
+    for (int k = index; k <= i; ++k) At(slot, k).run_end = end;
     return end;
   }
 
   // The largest position at or below `at` from which the rest of the pattern
-  // has not failed yet, or -1.
+  // has not failed yet (positions below the origin count as untried), or -1.
   int LastUntried(int slot, int at);
-  void MarkFailed(int slot, int at);
+  void MarkFailed(int slot, int at) { At(slot, at).lower = at - 1; }
 
  private:
-  struct Slot {
-    int visits = 0;
-    std::vector<int> run_end;  // per position: where the run ends, -1 unknown
-    // Per position: the position itself while untried or successful, else a
-    // lower position to look at next (path-compressed, -1 for none).
-    std::vector<int> lower;
+  struct Entry {
+    std::uint32_t search = 0;  // the search that wrote it; older entries are unknown
+    int run_end = -1;          // where the run from here ends, -1 unknown
+    // The position itself while untried or successful, else a lower
+    // position to look at next (path-compressed, -1 for none).
+    int lower = 0;
   };
+  using Table = std::vector<Entry>;
 
-  std::vector<Slot> slots_;
+  // The entry of a position at or above the origin, made current.
+  Entry& At(int slot, int pos) {
+    Table& table = tables_[static_cast<std::size_t>(slot)];
+    const std::size_t k = static_cast<std::size_t>(pos - origin_);
+    if (k >= table.size()) Grow(table, k);
+    Entry& e = table[k];
+    if (e.search != search_) e = Entry{search_, -1, pos};
+    return e;
+  }
+  void Grow(Table& table, std::size_t k) const;
+
+  std::vector<Table> tables_;  // per slot; made at the first second visit
+  std::uint64_t seen_ = 0;     // slots (below 64) visited once in this search
+  std::uint32_t search_ = 0;
+  int origin_ = 0;
   int size_ = 0;
+  int slot_count_ = 0;
 };
 
 }  // namespace fcfw::regex
