@@ -5,11 +5,9 @@
 namespace fcfw::regex {
 
 void RepeatMemo::Reset(int origin, std::size_t input_size) {
-  if (++search_ == 0) {  // the stamps wrapped around: forget them for real
-    for (Table& table : tables_) {
-      for (Entry& e : table) e.search = 0;
-    }
-    search_ = 1;
+  for (Table& table : tables_) {
+    std::fill_n(table.entries.begin(), table.touched, Entry{});
+    table.touched = 0;
   }
   seen_ = 0;
   origin_ = origin;
@@ -28,21 +26,26 @@ bool RepeatMemo::Visit(int slot) {
   return true;
 }
 
-// At least doubles, so that a search that walks far costs amortised constant
-// time per position; never beyond the end of the text.
-void RepeatMemo::Grow(Table& table, std::size_t k) const {
-  const std::size_t most = static_cast<std::size_t>(size_ - origin_) + 1;
-  const std::size_t wanted = std::max({k + 1, 2 * table.size(), std::size_t{64}});
-  table.resize(std::min(wanted, std::max(most, k + 1)));
+// Room for every position up to the end of the text is reserved at once (the
+// system backs only the pages that are written); entries are zeroed as the
+// search reaches them, in steps that at least double.
+void RepeatMemo::Touch(Table& table, std::size_t k) const {
+  if (k >= table.entries.size()) {
+    const std::size_t most = static_cast<std::size_t>(size_ - origin_) + 1;
+    if (table.entries.capacity() < most) table.entries.reserve(std::max(most, k + 1));
+    table.entries.resize(std::min(std::max({k + 1, 2 * table.entries.size(), std::size_t{64}}),
+                                  std::max(most, k + 1)));
+  }
+  table.touched = k + 1;
 }
 
 int RepeatMemo::LastUntried(int slot, int at) {
   int found = at;
-  while (found >= origin_ && At(slot, found).lower != found) found = At(slot, found).lower;
+  while (found >= origin_ && Lower(slot, found) != found) found = Lower(slot, found);
   while (at > found) {
     Entry& e = At(slot, at);
-    const int next = e.lower;
-    e.lower = found;
+    const int next = at - e.drop;
+    e.drop = at - found;
     at = next;
   }
   return found;

@@ -13,10 +13,10 @@
 // walks that are known to fail are skipped, and a failed walk leaves nothing
 // behind in such patterns.
 //
-// A search pays only for the positions it visits: entries are stamped with
-// the search they belong to instead of being cleared, the tables cover the
-// positions from the search's origin as far as they have been visited, and
-// nothing is allocated until a repetition is entered a second time.
+// A search pays only for the positions it visits: the tables cover the
+// positions from the search's origin as far as they have been visited, only
+// that part is cleared for the next search, and nothing is allocated until a
+// repetition is entered a second time.
 #pragma once
 
 #include <cstddef>
@@ -43,42 +43,43 @@ class RepeatMemo {
   template <class Matches>
   int RunEnd(int slot, int index, Matches matches) {
     int i = index;
-    while (i < size_ && At(slot, i).run_end < 0 && matches(i)) ++i;
-    const int known = At(slot, i).run_end;
+    while (i < size_ && At(slot, i).run_end == 0 && matches(i)) ++i;
+    const int known = At(slot, i).run_end - 1;
     const int end = known >= 0 ? known : i;
-    for (int k = index; k <= i; ++k) At(slot, k).run_end = end;
+    for (int k = index; k <= i; ++k) At(slot, k).run_end = end + 1;
     return end;
   }
 
   // The largest position at or below `at` from which the rest of the pattern
   // has not failed yet (positions below the origin count as untried), or -1.
   int LastUntried(int slot, int at);
-  void MarkFailed(int slot, int at) { At(slot, at).lower = at - 1; }
+  void MarkFailed(int slot, int at) { At(slot, at).drop = 1; }
 
  private:
+  // All zero: nothing known. Tables hold zeros beyond what a search touched.
   struct Entry {
-    std::uint32_t search = 0;  // the search that wrote it; older entries are unknown
-    int run_end = -1;          // where the run from here ends, -1 unknown
-    // The position itself while untried or successful, else a lower
-    // position to look at next (path-compressed, -1 for none).
-    int lower = 0;
+    int run_end = 0;  // where the run from here ends, plus one
+    // 0 while the position is untried or successful; else how far below it
+    // the next position to look at lies (path-compressed).
+    int drop = 0;
   };
-  using Table = std::vector<Entry>;
+  struct Table {
+    std::vector<Entry> entries;  // from the origin on
+    std::size_t touched = 0;     // entries from here on are all zero
+  };
 
-  // The entry of a position at or above the origin, made current.
+  // The entry of a position at or above the origin.
   Entry& At(int slot, int pos) {
     Table& table = tables_[static_cast<std::size_t>(slot)];
     const std::size_t k = static_cast<std::size_t>(pos - origin_);
-    if (k >= table.size()) Grow(table, k);
-    Entry& e = table[k];
-    if (e.search != search_) e = Entry{search_, -1, pos};
-    return e;
+    if (k >= table.touched) Touch(table, k);
+    return table.entries[k];
   }
-  void Grow(Table& table, std::size_t k) const;
+  int Lower(int slot, int pos) { return pos < origin_ ? pos : pos - At(slot, pos).drop; }
+  void Touch(Table& table, std::size_t k) const;
 
   std::vector<Table> tables_;  // per slot; made at the first second visit
   std::uint64_t seen_ = 0;     // slots (below 64) visited once in this search
-  std::uint32_t search_ = 0;
   int origin_ = 0;
   int size_ = 0;
   int slot_count_ = 0;
