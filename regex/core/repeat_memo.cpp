@@ -5,38 +5,23 @@
 namespace fcfw::regex {
 
 void RepeatMemo::Reset(int origin, std::size_t input_size) {
-  for (Table& table : tables_) {
-    std::fill_n(table.entries.begin(), table.touched, Entry{});
-    table.touched = 0;
+  for (std::size_t slot = 0; slot < static_cast<std::size_t>(slot_count_) && entries_ != nullptr; ++slot) {
+    std::fill_n(entries_.get() + slot * stride_, touched_, Entry{0, 0});
   }
+  touched_ = 0;
   seen_ = 0;
   origin_ = origin;
   size_ = static_cast<int>(input_size);
 }
 
-bool RepeatMemo::Visit(int slot) {
-  if (slot < 64) {
-    const std::uint64_t bit = std::uint64_t{1} << slot;
-    if ((seen_ & bit) == 0) {
-      seen_ |= bit;
-      return false;
-    }
-  }
-  if (tables_.empty()) tables_.resize(static_cast<std::size_t>(slot_count_));
-  return true;
-}
-
-// Room for every position up to the end of the text is reserved at once (the
-// system backs only the pages that are written); entries are zeroed as the
-// search reaches them, in steps that at least double.
-void RepeatMemo::Touch(Table& table, std::size_t k) const {
-  if (k >= table.entries.size()) {
-    const std::size_t most = static_cast<std::size_t>(size_ - origin_) + 1;
-    if (table.entries.capacity() < most) table.entries.reserve(std::max(most, k + 1));
-    table.entries.resize(std::min(std::max({k + 1, 2 * table.entries.size(), std::size_t{64}}),
-                                  std::max(most, k + 1)));
-  }
-  table.touched = k + 1;
+// Made once per matcher and text, as a rule: a later search from an earlier
+// origin may need longer rows. No entry has been touched in this search yet
+// (the rows are made before a slot's first use), so nothing moves.
+bool RepeatMemo::MakeRows() {
+  const std::size_t stride = Needed();
+  entries_.reset(static_cast<Entry*>(std::calloc(stride * static_cast<std::size_t>(slot_count_), sizeof(Entry))));
+  stride_ = entries_ != nullptr ? stride : 0;
+  return entries_ != nullptr;
 }
 
 int RepeatMemo::LastUntried(int slot, int at) {

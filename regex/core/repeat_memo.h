@@ -13,7 +13,7 @@
 // walks that are known to fail are skipped, and a failed walk leaves nothing
 // behind in such patterns.
 //
-// A search pays only for the positions it visits: the tables cover the
+// A search pays only for the positions it visits: the table covers the
 // positions from the search's origin as far as they have been visited, only
 // that part is cleared for the next search, and nothing is allocated until a
 // repetition is entered a second time.
@@ -21,7 +21,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 namespace fcfw::regex {
 
@@ -35,8 +36,18 @@ class RepeatMemo {
   void Reset(int origin, std::size_t input_size);
 
   // Counts a visit of the slot's repetition; true from the second visit of a
-  // search on, when remembering starts to pay.
-  bool Visit(int slot);
+  // search on, when remembering starts to pay, unless there is no memory for
+  // the table (the repetition then runs without it, to the same answers).
+  bool Visit(int slot) {
+    if (slot < 64) {
+      const std::uint64_t bit = std::uint64_t{1} << slot;
+      if ((seen_ & bit) == 0) {
+        seen_ |= bit;
+        return false;
+      }
+    }
+    return stride_ >= Needed() || MakeRows();
+  }
 
   // The first position at or after `index` where the repeated character does
   // not match; `matches(i)` tests one position.
@@ -56,30 +67,35 @@ class RepeatMemo {
   void MarkFailed(int slot, int at) { At(slot, at).drop = 1; }
 
  private:
-  // All zero: nothing known. Tables hold zeros beyond what a search touched.
+  // All zero: nothing known. The table holds zeros beyond what a search
+  // touched. A plain pair of ints, so that zeroed memory is a table of them.
   struct Entry {
-    int run_end = 0;  // where the run from here ends, plus one
+    int run_end;  // where the run from here ends, plus one
     // 0 while the position is untried or successful; else how far below it
     // the next position to look at lies (path-compressed).
-    int drop = 0;
+    int drop;
   };
-  struct Table {
-    std::vector<Entry> entries;  // from the origin on
-    std::size_t touched = 0;     // entries from here on are all zero
+  struct Free {
+    void operator()(Entry* p) const { std::free(p); }
   };
 
   // The entry of a position at or above the origin.
   Entry& At(int slot, int pos) {
-    Table& table = tables_[static_cast<std::size_t>(slot)];
     const std::size_t k = static_cast<std::size_t>(pos - origin_);
-    if (k >= table.touched) Touch(table, k);
-    return table.entries[k];
+    if (k >= touched_) touched_ = k + 1;  // the entries in between are zero
+    return entries_[static_cast<std::size_t>(slot) * stride_ + k];
   }
   int Lower(int slot, int pos) { return pos < origin_ ? pos : pos - At(slot, pos).drop; }
-  void Touch(Table& table, std::size_t k) const;
+  // Rows for every position from the origin to the end of the text.
+  std::size_t Needed() const { return static_cast<std::size_t>(size_ - origin_) + 1; }
+  bool MakeRows();
 
-  std::vector<Table> tables_;  // per slot; made at the first second visit
-  std::uint64_t seen_ = 0;     // slots (below 64) visited once in this search
+  // One row of `stride_` positions per slot, from the origin on; zeroed by
+  // the allocator, so that the system backs only the pages a search writes.
+  std::unique_ptr<Entry[], Free> entries_;
+  std::size_t stride_ = 0;
+  std::size_t touched_ = 0;  // positions from here on hold zeros only
+  std::uint64_t seen_ = 0;   // slots (below 64) visited once in this search
   int origin_ = 0;
   int size_ = 0;
   int slot_count_ = 0;
