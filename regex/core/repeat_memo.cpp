@@ -1,6 +1,7 @@
 #include "regex/core/repeat_memo.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace fcfw::regex {
 
@@ -19,7 +20,10 @@ void RepeatMemo::Reset(int origin, std::size_t input_size) {
 // (the rows are made before a slot's first use), so nothing moves.
 bool RepeatMemo::MakeRows() {
   const std::size_t stride = Needed();
-  entries_.reset(static_cast<Entry*>(std::calloc(stride * static_cast<std::size_t>(slot_count_), sizeof(Entry))));
+  const std::size_t slots = static_cast<std::size_t>(slot_count_);
+  // A 32-bit size cannot count the entries of a long text with many slots.
+  const bool fits = slots > 0 && stride <= SIZE_MAX / slots;
+  entries_.reset(fits ? static_cast<Entry*>(std::calloc(stride * slots, sizeof(Entry))) : nullptr);
   stride_ = entries_ != nullptr ? stride : 0;
   return entries_ != nullptr;
 }
