@@ -83,7 +83,7 @@ def build(times):
     return rows
 
 
-def table(rows, context):
+def table(rows, context, times):
     head = "| Work | ours (median CPU time per iteration) | " + " | ".join(PEER_TITLES[p] for p in PEERS) + " | goal |"
     lines = [head, "|" + "---|" * (len(PEERS) + 3)]
     for kind, work, eng, label, ours, ratios, goal in rows:
@@ -151,7 +151,7 @@ def main():
     if BEGIN not in text or END not in text:
         sys.exit(f"{doc}: markers {BEGIN} / {END} not found")
     start = text.index(BEGIN) + len(BEGIN)
-    text = text[:start] + "\n" + table(rows, context) + "\n" + text[text.index(END):]
+    text = text[:start] + "\n" + table(rows, context, times) + "\n" + text[text.index(END):]
     with open(doc, "w") as f:
         f.write(text)
     chart(rows, png)

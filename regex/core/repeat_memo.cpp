@@ -10,7 +10,7 @@ void RepeatMemo::Reset(int origin, std::size_t input_size) {
     std::fill_n(entries_.get() + slot * stride_, touched_, Entry{0, 0});
   }
   touched_ = 0;
-  seen_ = 0;
+  std::fill_n(visits_, std::min(slot_count_, kCountedSlots), static_cast<unsigned char>(0));
   origin_ = origin;
   size_ = static_cast<int>(input_size);
 }

@@ -16,7 +16,7 @@
 // A search pays only for the positions it visits: the table covers the
 // positions from the search's origin as far as they have been visited, only
 // that part is cleared for the next search, and nothing is allocated until a
-// repetition is entered a second time.
+// repetition has been entered many times in one search.
 #pragma once
 
 #include <cstddef>
@@ -35,14 +35,21 @@ class RepeatMemo {
   // at `origin` and never looks below it.
   void Reset(int origin, std::size_t input_size);
 
-  // Counts a visit of the slot's repetition; true from the second visit of a
-  // search on, when remembering starts to pay, unless there is no memory for
-  // the table (the repetition then runs without it, to the same answers).
+  // How many visits of a repetition in one search run without the table
+  // (at most 255). A search that enters a repetition a few dozen times, from
+  // starts far apart, is cheaper without it; the table is for searches that
+  // come back to the same runs thousands of times. Tests set 1, so that
+  // short texts exercise the table too.
+  void SetPlainVisits(int visits) { plain_visits_ = static_cast<unsigned char>(visits < 0 ? 0 : visits > 255 ? 255 : visits); }
+
+  // Counts a visit of the slot's repetition; true once the slot has had its
+  // plain visits in this search, unless there is no memory for the table
+  // (the repetition then runs without it, to the same answers).
   bool Visit(int slot) {
-    if (slot < 64) {
-      const std::uint64_t bit = std::uint64_t{1} << slot;
-      if ((seen_ & bit) == 0) {
-        seen_ |= bit;
+    if (slot < kCountedSlots) {
+      unsigned char& visits = visits_[slot];
+      if (visits < plain_visits_) {
+        ++visits;
         return false;
       }
     }
@@ -95,7 +102,9 @@ class RepeatMemo {
   std::unique_ptr<Entry[], Free> entries_;
   std::size_t stride_ = 0;
   std::size_t touched_ = 0;  // positions from here on hold zeros only
-  std::uint64_t seen_ = 0;   // slots (below 64) visited once in this search
+  static constexpr int kCountedSlots = 64;
+  unsigned char plain_visits_ = 64;
+  unsigned char visits_[kCountedSlots] = {};  // per slot, in this search
   int origin_ = 0;
   int size_ = 0;
   int slot_count_ = 0;

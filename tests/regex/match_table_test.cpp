@@ -86,7 +86,8 @@ const Case kCases[] = {
     {"a{2,3}", 0, "aaaa", F, "0-3"},
     {"a{3,1}", 0, "aaaa", F, "0-3"},
     // min > max takes exactly min iterations, also when the repetition is
-    // entered again from a later start (the first start fails here)
+    // entered again from a later start (the first start fails here; with the
+    // memo early, that second visit uses it)
     {"x{3,1}y", 0, "xxxxy", F, "1-5"},
     {"x{3,1}?y", 0, "xxxxy", F, "1-5"},
     {"x{3,1}+y", 0, "xxxxy", F, "1-5"},
@@ -214,6 +215,14 @@ TEST_P(MatchTable, NarrowEngineGivesExpectedOutcome) {
 TEST_P(MatchTable, WideEngineAgreesOnAsciiText) {
   const Case& c = GetParam();
   EXPECT_EQ(Outcome<WidePattern>(c.pattern, c.flags, c.text, c.op), c.expected);
+}
+
+// The same answers when repetitions remember failed positions from their
+// second visit in a search on (by default only after many visits).
+TEST_P(MatchTable, BothEnginesAgreeWithTheMemoEarly) {
+  const Case& c = GetParam();
+  EXPECT_EQ(Outcome<Pattern>(c.pattern, c.flags, c.text, c.op, 1), c.expected);
+  EXPECT_EQ(Outcome<WidePattern>(c.pattern, c.flags, c.text, c.op, 1), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MatchTable, testing::ValuesIn(kCases));

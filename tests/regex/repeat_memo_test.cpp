@@ -49,6 +49,7 @@ TEST(RepeatMemo, SameAnswersAndGroupsAsPlainBacktracking) {
     for (int round = 0; round < 400; ++round) {
       const std::string text = RandomText(random);
       std::unique_ptr<Matcher> m(pattern->NewMatcher(text));
+      m->State().memo.SetPlainVisits(1);  // short texts use the memo too
       std::smatch expected;
       ASSERT_EQ(m->MatchWhole(), std::regex_match(text, expected, reference)) << source << " on " << text;
       for (int g = 1; g < static_cast<int>(expected.size()); ++g) {
@@ -97,6 +98,7 @@ void ExpectRepeatedSearchesStayLinear() {
   const auto start = std::chrono::steady_clock::now();
   std::unique_ptr<P> pattern(P::Compile(typename P::String(std::begin(kDate), std::end(kDate) - 1)));
   std::unique_ptr<typename P::Matcher> m(pattern->NewMatcher(typename P::String(text.begin(), text.end())));
+  m->State().memo.SetPlainVisits(1);  // each search here enters its repetitions only a few times
   int found = 0;
   while (m->FindNext()) ++found;
   EXPECT_EQ(found, lines);
