@@ -1,8 +1,13 @@
 // The process entry point: one firmware component (QLogic for fcfw, see
 // vendors/selected_component.h) reads the command line and
 // runs; its result is the exit status.
+#include <unistd.h>
+
 #include <iostream>
 
+#include "component/console_notice.h"
+#include "component/root_check.h"
+#include "fcfw/build_info.h"
 #include "vendors/selected_component.h"
 
 namespace {
@@ -16,6 +21,11 @@ int RunComponent(int argc, char** argv) {
             return 7;
         case 2:
             return 3;
+        case 3:
+            return 0;
+        case 4:
+            std::cout << FCFW_PROGRAM_NAME " " FCFW_VERSION << std::endl;
+            return 0;
         default:
             return component.Run();
     }
@@ -23,4 +33,8 @@ int RunComponent(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunComponent(argc, argv); }
+int main(int argc, char** argv) {
+    fcfw::console::SetProgramName(argc > 0 ? argv[0] : nullptr);
+    fcfw::console::WarnUnlessRoot(geteuid());
+    return RunComponent(argc, argv);
+}

@@ -1,7 +1,24 @@
 # GoogleTest is built from the sources Debian's libgtest-dev installs, so that
 # it is compiled with the same flags as the project (-m32, sanitizers): Debian
 # ships no 32-bit GoogleTest library.
-set(FCFW_GTEST_SOURCE_DIR "/usr/src/googletest" CACHE PATH "GoogleTest sources")
+#
+# The unit and end-to-end tests (and the simulator's test support) use it; the
+# install and packaging checks are scripts, so a build that runs only those
+# (the release builds, FCFW_TEST_AREAS) needs no GoogleTest.
+set(_fcfw_script_test_areas install packaging)
+set(_fcfw_needs_gtest ${FCFW_BUILD_SIM})
+if(NOT FCFW_TEST_AREAS)
+  set(_fcfw_needs_gtest ON)
+endif()
+foreach(_fcfw_area IN LISTS FCFW_TEST_AREAS)
+  if(NOT _fcfw_area IN_LIST _fcfw_script_test_areas)
+    set(_fcfw_needs_gtest ON)
+  endif()
+endforeach()
+if(NOT _fcfw_needs_gtest)
+  return()
+endif()
+
 if(NOT EXISTS "${FCFW_GTEST_SOURCE_DIR}/CMakeLists.txt")
   message(FATAL_ERROR "GoogleTest sources not found in ${FCFW_GTEST_SOURCE_DIR} (apt-get install libgtest-dev libgmock-dev)")
 endif()

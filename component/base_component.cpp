@@ -3,8 +3,13 @@
 
 #include <cwchar>
 
+#include "component/discovery_count.h"
+
 bool CBaseCmp::Discover() {
-    inventory.Scan();
+    {
+        fcfw::console::DiscoveryCount count;
+        inventory.Scan([&count](std::size_t done, std::size_t total) { count.Show(done, total); });
+    }
     if (inventory.Count() == 0) {
         log << "WARNING! : No supported adapters found.\n";
         return false;

@@ -27,7 +27,8 @@ public:
     virtual bool WriteDiscoveryXml();
     virtual int FindReferenceDevice(const std::wstring& device_id);
 
-    // 0: parse failure (usage printed), 1: run, 2: usage asked for (printed).
+    // 0: parse failure (usage printed), 1: run, 2: usage asked for (printed),
+    // 3: --help (usage printed), 4: --version asked for (the caller prints it).
     int ParseCommandLine(int argc, char** argv);
     void PrintUsage();
 

@@ -1,8 +1,11 @@
 #include "component/component_log.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+
+#include "component/console_notice.h"
 
 namespace {
 
@@ -37,17 +40,31 @@ ComponentLog& ComponentLog::operator<<(int value) {
 
 void ComponentLog::Append(const std::string& piece) {
     if (!quiet_) {
-        std::cout << piece;
+        // Flushed at once: a pipe or an update manager's console sees each
+        // message when it happens, not at exit.
+        std::cout << piece << std::flush;
     }
     // Opened and closed per piece so that every piece is on disk when the
     // append returns; a failed open, write or close is one failure.
     bool written = false;
+    errno = 0;
     if (FILE* file = std::fopen(path_.c_str(), "a")) {
         bool wrote = std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
+        const int write_error = errno;
         bool closed = std::fclose(file) == 0;
+        if (!wrote) errno = write_error;
         written = wrote && closed;
     }
     if (!written) {
-        std::cout << "ERROR : Unable to write to log file\n";
+        ReportUnwritable(errno);
+        std::cout << "ERROR : Unable to write to log file\n" << std::flush;
     }
+}
+
+void ComponentLog::ReportUnwritable(int error) {
+    // Once per run: the reason does not change from piece to piece.
+    if (unwritable_reported_) return;
+    unwritable_reported_ = true;
+    fcfw::console::Say(fcfw::console::kLogNotWritten,
+                       {path_, error != 0 ? fcfw::console::ErrnoText(error) : "write failed"});
 }

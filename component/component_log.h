@@ -19,7 +19,9 @@ public:
 
 private:
     void Append(const std::string& piece);
+    void ReportUnwritable(int error);
 
     std::string path_;
     bool quiet_ = false;
+    bool unwritable_reported_ = false;
 };

@@ -1,5 +1,6 @@
 // The self-discovery report: the document built from the run's report data.
 #include "component/base_component.h"
+#include "component/console_notice.h"
 #include "component/save_document.h"
 #include "component/text_convert.h"
 #include "component/xml_owners.h"
@@ -80,5 +81,6 @@ private:
 
 bool CBaseCmp::WriteDiscoveryXml() {
     XmlDocOwner doc = ReportBuilder().Build(info);
+    if (!doc) fcfw::console::Say(fcfw::console::kReportNotWritten, {fcfw::console::Quoted(discovery_path), "out of memory"});
     return doc && SaveFormattedDocument(doc.get(), discovery_path);
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "component/component_log.h"
+#include "component/engine_check.h"
 
 const char kFlashLogRedirections[] =
     "1>> /var/vbx/Component.log 2>> /var/vbx/Component.log 3>> /var/vbx/Component.log";
@@ -39,6 +40,7 @@ int RunFlashEngine(ComponentLog& log, const std::string& shown, const std::strin
     // Root runs the engine a moment later: nobody else may be able to replace
     // it in between, so it is made executable without group or world write.
     if (!engine.empty()) RunShellCommand("chmod 755 " + engine);
+    if (!engine.empty()) fcfw::console::ReportUnusableEngine(engine);
     const int exit_code = ExitCodeFromStatus(RunShell(command));
     log << "Flash Engine exit code: " << exit_code << "\n";
     return exit_code;

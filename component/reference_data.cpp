@@ -1,9 +1,14 @@
 #include "component/reference_data.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
+#include <libxml/SAX2.h>
+
+#include "component/console_notice.h"
 #include "component/text_convert.h"
 #include "component/xml_owners.h"
 
@@ -16,29 +21,76 @@ bool IsElement(const xmlNode* node, const char* name) {
            std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
 }
 
+// The first error the parser met, told on the console in one line instead
+// of libxml2's own multi-line output.
+struct ParseProblem {
+    std::string text;
+
+    void Note(const std::string& message, int line) {
+        if (!text.empty()) return;
+        std::string trimmed = message;
+        while (!trimmed.empty() && (trimmed.back() == '\n' || trimmed.back() == ' ')) trimmed.pop_back();
+        text = line > 0 ? "line " + std::to_string(line) + ": " + trimmed : trimmed;
+    }
+};
+
+ParseProblem& ProblemOf(void* ctx) {
+    return *static_cast<ParseProblem*>(static_cast<xmlParserCtxt*>(ctx)->_private);
+}
+
+void NoteParseError(void* ctx, xmlError* error) {
+    if (error == nullptr || error->level < XML_ERR_ERROR) return;
+    ProblemOf(ctx).Note(error->message != nullptr ? error->message : "parse error", error->line);
+}
+
 // The reference file needs no entities of its own. Refusing every entity
 // declaration stops an expansion bomb before anything is expanded.
 void RefuseEntityDeclaration(void* ctx, const xmlChar*, int, const xmlChar*, const xmlChar*,
                              xmlChar*) {
     auto* ctxt = static_cast<xmlParserCtxt*>(ctx);
-    xmlParserError(ctxt, "entity declarations are not accepted\n");
+    ProblemOf(ctx).Note("entity declarations are not accepted", xmlSAX2GetLineNumber(ctx));
     xmlStopParser(ctxt);
     // A stopped parser reports no further errors, so the document would
     // otherwise pass as well-formed.
     ctxt->wellFormed = 0;
 }
 
-XmlDocOwner ParseReferenceFile() {
+XmlDocOwner ParseReferenceFile(ParseProblem& problem) {
     XmlParserCtxtOwner ctxt(xmlNewParserCtxt());
     if (!ctxt) {
+        problem.Note("out of memory", 0);
         return nullptr;
     }
+    ctxt->_private = &problem;
     ctxt->sax->entityDecl = RefuseEntityDeclaration;
+    // A structured handler of the parser's own replaces libxml2's printing.
+    ctxt->sax->serror = NoteParseError;
     XmlDocOwner doc(xmlCtxtReadFile(ctxt.get(), kReferenceFile, nullptr, XML_PARSE_NONET));
     if (doc && !ctxt->wellFormed) {
         doc.reset();
     }
+    if (!doc) problem.Note("parse error", 0);
     return doc;
+}
+
+// Only a regular file that can be opened is read: a directory or a pipe of
+// that name fails at once instead of blocking or half-parsing.
+bool CheckReadable() {
+    using namespace fcfw::console;
+    struct stat status;
+    if (stat(kReferenceFile, &status) != 0) {
+        Say(kReferenceUnreadable, {kReferenceFile, ErrnoText(errno)});
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        Say(kReferenceUnreadable, {kReferenceFile, S_ISDIR(status.st_mode) ? ErrnoText(EISDIR) : "not a regular file"});
+        return false;
+    }
+    if (access(kReferenceFile, R_OK) != 0) {
+        Say(kReferenceUnreadable, {kReferenceFile, ErrnoText(errno)});
+        return false;
+    }
+    return true;
 }
 
 // The field of a reference device named like the element, or null.
@@ -75,16 +127,15 @@ ReferenceDevice ReadDevice(const xmlNode* device_element) {
 }  // namespace
 
 bool ReferenceData::LoadReferences() {
-    struct stat status;
-    // Only a regular file is read: a directory or a pipe of that name fails
-    // at once instead of blocking or half-parsing.
-    if (stat(kReferenceFile, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (!CheckReadable()) {
         return false;
     }
     xmlInitParser();
-    XmlDocOwner doc = ParseReferenceFile();
+    ParseProblem problem;
+    XmlDocOwner doc = ParseReferenceFile(problem);
     if (!doc) {
         xmlCleanupParser();
+        fcfw::console::Say(fcfw::console::kReferenceMalformed, {kReferenceFile, problem.text});
         return false;
     }
     // The root element is descended into and the top level is not returned

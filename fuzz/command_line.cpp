@@ -31,7 +31,9 @@ Options Expected(const std::vector<std::string>& words) {
         const char letter = opt ? w[1] : '\0';
         if (letter == 's') o.silent = true;
         if (letter == 'f' || letter == 'e' || letter == 'g') o.force = true;
-        if (letter == 'h') return o.result = 2, o;
+        if (letter == 'h' || letter == '?') return o.result = 2, o;
+        if (w == "--help") return o.result = 3, o;
+        if (w == "--version") return o.result = 4, o;
         if (letter == 'd') {
             if (i + 1 == words.size()) return o.result = 0, o;
             o.self_discovery = true;
@@ -83,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Options got = component->Parse(argv);
     const Options want = Expected(words);
     FUZZ_CHECK(got.result == want.result);
-    if (got.result == 2) return 0;  // the process ends; the flags no longer matter
+    if (got.result >= 2) return 0;  // the process ends; the flags no longer matter
     FUZZ_CHECK(got.silent == want.silent);
     FUZZ_CHECK(got.force == want.force);
     FUZZ_CHECK(got.self_discovery == want.self_discovery);

@@ -40,13 +40,17 @@ DiscoveredAdapter MakeRecord(const FcHbaAdapter& adapter) {
 
 }  // namespace
 
-int AdapterInventory::Scan() {
+int AdapterInventory::Scan(const Progress& progress) {
     std::vector<std::unique_ptr<FcHbaAdapter>> adapters;
     {
         FcHbaMRA mra;
         adapters = EnumerateAdapters(mra);
     }
-    for (const auto& adapter : adapters) records_.push_back(MakeRecord(*adapter));
+    std::size_t done = 0;
+    for (const auto& adapter : adapters) {
+        records_.push_back(MakeRecord(*adapter));
+        if (progress) progress(++done, adapters.size());
+    }
     adapters.clear();
     // Adapter objects unload the registry as they go; with no adapter at all
     // the libraries the enumeration loaded are unloaded here.

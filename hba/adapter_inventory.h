@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,10 @@
 class AdapterInventory {
 public:
     // Finds every adapter the host's FC-HBA libraries report and appends one
-    // record per adapter. Always returns 1.
-    int Scan();
+    // record per adapter. Always returns 1. `progress`, when given, hears
+    // (records made, adapters found) after each record.
+    using Progress = std::function<void(std::size_t done, std::size_t total)>;
+    int Scan(const Progress& progress = Progress());
 
     std::size_t Count() const { return records_.size(); }
     const DiscoveredAdapter& At(std::size_t i) const { return records_.at(i); }

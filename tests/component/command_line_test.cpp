@@ -36,7 +36,8 @@ TEST_P(CommandLineTest, SetsOptionsAndPrintsUsageOnlyWhenItStops) {
     const std::string out = testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(result, c.result);
-    EXPECT_EQ(out, c.result == 1 ? "" : kUsage);
+    // --version (4) leaves the printing to the entry point.
+    EXPECT_EQ(out, c.result == 1 || c.result == 4 ? "" : kUsage);
     EXPECT_EQ(component.Silent(), c.silent);
     EXPECT_EQ(component.Log().Quiet(), c.silent);
     EXPECT_EQ(component.Force(), c.force);
@@ -64,7 +65,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The path word is examined again as an option word.
         ParseCase{{"/d", "/s"}, 1, true, false, true, "/s"},
         ParseCase{{"/d", "/d"}, 0, false, false, true, "/d"},
-        ParseCase{{"/d", "/h"}, 2, false, false, true, "/h"}));
+        ParseCase{{"/d", "/h"}, 2, false, false, true, "/h"},
+        // Help and version words: /? and -? are /h; --help ends with usage
+        // and status 0, --version with the version. Neither has a twin.
+        ParseCase{{"/?"}, 2, false, false, false, ""},
+        ParseCase{{"/f", "-?", "/s"}, 2, false, true, false, ""},
+        ParseCase{{"/s", "--help", "/f"}, 3, true, false, false, ""},
+        ParseCase{{"--version", "/h"}, 4, false, false, false, ""},
+        ParseCase{{"/d", "--help"}, 3, false, false, true, "--help"},
+        ParseCase{{"--HELP", "-help", "/help", "--Version", "/??"}, 1, false, false, false, ""}));
 
 }  // namespace
 }  // namespace component_test

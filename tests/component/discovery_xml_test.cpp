@@ -1,4 +1,6 @@
+#include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -181,6 +183,54 @@ TEST_F(DiscoveryXmlTest, FullOrReadOnlyFileSystem) {
     EXPECT_FALSE(component.WriteDiscoveryXml());
     EXPECT_FALSE(Exists("small/report.xml"));
     ASSERT_EQ(umount("small"), 0);
+}
+
+// While it lives, files cannot grow beyond `bytes`: a write that crosses the
+// limit is cut short and the next one fails, as on a disk with that little
+// room left (and without the SIGXFSZ that would end the test).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_limit_);
+        saved_action_ = signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, saved_limit_.rlim_max};
+        set_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_limit_);
+        signal(SIGXFSZ, saved_action_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool set() const { return set_; }
+
+private:
+    rlimit saved_limit_{};
+    void (*saved_action_)(int) = SIG_DFL;
+    bool set_ = false;
+};
+
+// A report that only partly fits is a failed save, not a torn report that
+// passes for whole: nothing of it is left, through a link the file is emptied.
+TEST_F(DiscoveryXmlTest, ReportThatOnlyPartlyFits) {
+    ProbeComponent component;
+    component.Info() = TwoDevices();
+    ASSERT_EQ(symlink("target.xml", "link.xml"), 0);
+    bool limited = false, saved_plain = true, saved_link = true;
+    {
+        // The whole report is one write, well below libxml2's buffer size.
+        FileSizeLimit limit(200);
+        limited = limit.set();
+        component.DiscoveryPath() = "report.xml";
+        saved_plain = component.WriteDiscoveryXml();
+        component.DiscoveryPath() = "link.xml";
+        saved_link = component.WriteDiscoveryXml();
+    }
+    ASSERT_TRUE(limited);
+    EXPECT_FALSE(saved_plain);
+    EXPECT_FALSE(Exists("report.xml"));
+    EXPECT_FALSE(saved_link);
+    EXPECT_EQ(ReadFile("target.xml"), "");
 }
 
 }  // namespace

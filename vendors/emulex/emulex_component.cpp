@@ -5,15 +5,18 @@
 #include <vector>
 
 #include "component/firmware_item.h"
+#include "component/engine_check.h"
 #include "component/flash_tool.h"
 #include "component/text_convert.h"
 #include "regex/narrow/pattern.h"
+#include "vendors/emulex/kit_check.h"
 
 namespace EmulexComp {
 
 namespace {
 
 const char kScript[] = "./elxflashStandalone*/lx/elxflash.sh";
+const char kArchive[] = "elxflashStandalone*.zip";
 
 // One line of the kit's query output per adapter.
 const char kAdapterLine[] =
@@ -44,9 +47,11 @@ std::wstring Wide(const std::string& text) { return MultiByteToWide(text.c_str()
 
 int CComponent::PrepareKit() {
     log << "Preparing the Emulex Kit...";
+    const fcfw::emulex::KitCheck kit(kArchive, kScript);
     // "-o": a kit unpacked by an earlier run is replaced without asking, which
     // an unattended update could never answer.
-    ReadCommandOutput("unzip -o elxflashStandalone*.zip");
+    ReadCommandOutput(std::string("unzip -o ") + kArchive);
+    kit.AfterUnpacking();
     log << "done\n";
     RunShellCommand(std::string("chmod 755 ") + kScript);
     RunShellCommand("cp ./boot/* ./elxflashStandalone*/boot/");
@@ -116,6 +121,7 @@ int CComponent::Flash() {
     // "/s" is not passed on: the script has no silent option.
     const std::string command =
         std::string(kScript) + " " + (force ? " /f " : " /update ") + kFlashLogRedirections;
+    fcfw::console::ReportUnusableEngine(kScript);
     return MapExitCode(RunFlashEngine(log, command, command, std::string()));
 }
 
