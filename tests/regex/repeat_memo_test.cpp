@@ -73,15 +73,16 @@ TEST(RepeatMemo, LongTextThatDoesNotMatchFinishesQuickly) {
   const std::string pattern =
       "HBA=(.+),.*PCI ID=(\\w{1,4}),.*VID=(\\w{1,4}),.*SSID=(\\w{1,4}),.*SVID=(\\w{1,4}),.*Firmware=(.+),.*"
       "Boot Code=([\\w\\.]+).*";
-  // Each search on its own, within a second even in emulated or sanitised
-  // builds (natively it takes milliseconds).
+  // Each search on its own, within seconds even in emulated or sanitised
+  // builds on a busy machine (natively it takes milliseconds; without the
+  // memo it does not end in any time a test could wait).
   auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(Pattern::MatchWhole(pattern, text, Pattern::DotMatchesBreaks));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   const std::wstring wide_pattern(pattern.begin(), pattern.end()), wide_text(text.begin(), text.end());
   start = std::chrono::steady_clock::now();
   EXPECT_FALSE(WidePattern::MatchWhole(wide_pattern, wide_text, WidePattern::DotMatchesBreaks));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_TRUE(Pattern::MatchWhole(pattern, text + "Boot Code=1.2", Pattern::DotMatchesBreaks));
 }
 
