@@ -53,6 +53,10 @@ protected:
     // normalised OptionROMVersion.
     void EvaluateBootCode(EntryIdentity identity);
 
+    // For read-only tools: the component's log writes nothing (vendor
+    // components inherit this constructor).
+    explicit CBaseCmp(ComponentLog::Detached detached) : log(detached) {}
+
     ComponentLog log;
     bool silent = false;
     bool self_discovery = false;

@@ -37,6 +37,7 @@ ComponentLog& ComponentLog::operator<<(int value) {
 }
 
 void ComponentLog::Append(const std::string& piece) {
+    if (detached_) return;
     if (!quiet_) {
         // Flushed at once: a pipe or an update manager's console sees each
         // message when it happens, not at exit.

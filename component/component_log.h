@@ -9,6 +9,11 @@ class ComponentLog {
 public:
     ComponentLog();  // makes the log directory and file with "mkdir -p" and "touch"
 
+    // A log for read-only tools that reuse the components: it makes no
+    // directory or file and every append goes nowhere, not even the console.
+    struct Detached {};
+    explicit ComponentLog(Detached) : detached_(true) {}
+
     ComponentLog& operator<<(const std::string& text);
     ComponentLog& operator<<(const char* text);
     ComponentLog& operator<<(int value);
@@ -24,4 +29,5 @@ private:
     std::string path_;
     bool quiet_ = false;
     bool unwritable_reported_ = false;
+    bool detached_ = false;
 };

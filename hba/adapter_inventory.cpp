@@ -47,7 +47,7 @@ DiscoveredAdapter MakeRecord(const FcHbaAdapter& adapter) {
 
 }  // namespace
 
-int AdapterInventory::Scan(const Progress& progress) {
+int AdapterInventory::Scan(const Progress& progress, const ScanObserver& observer) {
     std::vector<std::unique_ptr<FcHbaAdapter>> adapters;
     {
         FcHbaMRA mra;
@@ -56,6 +56,7 @@ int AdapterInventory::Scan(const Progress& progress) {
     std::size_t done = 0;
     for (const auto& adapter : adapters) {
         records_.push_back(MakeRecord(*adapter));
+        if (observer) observer(*adapter, records_.back());
         if (progress) progress(++done, adapters.size());
     }
     adapters.clear();

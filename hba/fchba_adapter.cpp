@@ -91,11 +91,13 @@ void FcHbaAdapter::ReadPciIdentity() {
         if (handle == 0) return;
         ReadVendorIdentity(node_wwn_.wwn, &identity, text, handle);
         HBA_CloseAdapter(handle);
+        if (identity.found) identity_source_ = IdentitySource::kServingLibrary;
     } else {
         // The vendor's library may be one the registry has loaded and started;
         // it is let go around the direct load. The adapter table survives.
         HBA_FreeLibrary();
-        FindVendorIdentity(node_wwn_.wwn, name, &identity, text);
+        if (FindVendorIdentity(node_wwn_.wwn, name, &identity, text) == 0)
+            identity_source_ = IdentitySource::kDirectLoad;
         HBA_LoadLibrary();
     }
     subsystem_ids_ = identity.SubsystemIds;

@@ -10,6 +10,11 @@
 #include "hba/fchba_port.h"
 #include "hba/fchba_types.h"
 
+// Where an adapter's vendor identity came from: the FC-HBA library serving
+// it, the vendor's library loaded directly, or nowhere (the identity is then
+// the FC-HBA VendorSpecificID and no PCI location).
+enum class IdentitySource { kNone, kServingLibrary, kDirectLoad };
+
 class FcHbaAdapter {
 public:
     FcHbaAdapter() = default;
@@ -49,6 +54,7 @@ public:
     // Whether the vendor identity lookup found this adapter; without it the
     // PCI location is unknown (all zero) and SubsystemIds is VendorSpecificID.
     bool HasVendorIdentity() const { return has_vendor_identity_; }
+    IdentitySource identity_source() const { return identity_source_; }
     std::string NodeWwnText() const;
 
 private:
@@ -75,5 +81,6 @@ private:
     uint8_t pci_function_ = 0;
     uint8_t pci_domain_ = 0;
     bool has_vendor_identity_ = false;
+    IdentitySource identity_source_ = IdentitySource::kNone;
     std::mutex lock_;
 };

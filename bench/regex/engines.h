@@ -243,7 +243,7 @@ struct Classic {
     explicit Searcher(const std::string& pattern) : re_(pattern) {}
     std::size_t Count(const std::string& text) {
       std::size_t n = 0;
-      for (typename Lib::Iterator it(text.begin(), text.end(), re_), end; it != end; ++it) ++n;
+      for (typename Lib::Iterator it(text.begin(), text.end(), re_, Lib::kSearchFlags), end; it != end; ++it) ++n;
       return n;
     }
 
@@ -256,6 +256,8 @@ struct BoostLib {
   using Results = boost::smatch;
   using WideResults = boost::wsmatch;
   using Iterator = boost::sregex_iterator;
+  // As in the other engines, "." does not match a line break in a search.
+  static constexpr auto kSearchFlags = boost::match_not_dot_newline;
   template <class... A>
   static bool Match(A&&... a) {
     return boost::regex_match(std::forward<A>(a)...);
@@ -267,6 +269,7 @@ struct StdLib {
   using Results = std::smatch;
   using WideResults = std::wsmatch;
   using Iterator = std::sregex_iterator;
+  static constexpr auto kSearchFlags = std::regex_constants::match_default;
   template <class... A>
   static bool Match(A&&... a) {
     return std::regex_match(std::forward<A>(a)...);

@@ -76,6 +76,7 @@ std::string LogLine(Random& r) {
   line += " wwpn=21:00:00:" + Hex(r, 2) + ":" + Hex(r, 2) + ":" + Hex(r, 2) + ":" + Hex(r, 2) + ":" + Hex(r, 2);
   if (r.Below(4) == 0) line += " user=" + std::string(r.Pick(kUsers)) + "@" + r.Pick(kDomains);
   if (r.Below(8) == 0) line += " timeout=" + Number(r, 3) + "ms";
+  if (r.Below(4) == 0) line += " done in " + Number(r, 1 + static_cast<int>(r.Below(3))) + "ms";
   line += " id=0x" + Hex(r, 8) + "\n";
   return line;
 }
@@ -134,6 +135,13 @@ const std::string& LogText() {
     return t;
   }();
   return text;
+}
+
+std::string LogTextPrefix(std::size_t bytes) {
+  const std::string& text = LogText();
+  if (bytes >= text.size()) return text;
+  const std::size_t end = text.rfind('\n', bytes - 1);
+  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
 }  // namespace bench

@@ -21,8 +21,11 @@ const std::vector<std::string>& QueryLines();
 extern const char kLinePattern[];
 extern const char kVersionPattern[];
 
-// About `bytes` of log-like text, lines ending in "\n".
+// About 4 MB of log-like text, lines ending in "\n".
 const std::string& LogText();
-constexpr std::size_t kLogBytes = 3u << 20;
+constexpr std::size_t kLogBytes = 4u << 20;
+// The whole lines of LogText that fit in `bytes`: the same kind of text, and
+// the same density of matches, at a smaller size.
+std::string LogTextPrefix(std::size_t bytes);
 
 }  // namespace bench

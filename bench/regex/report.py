@@ -23,7 +23,11 @@ ROWS = [
     ("General", "Captures", "ours", "captures"),
     ("General", "BackReference", "ours", "back-reference"),
     ("General", "Backtracking", "ours", "heavy backtracking"),
+    ("General", "Dates", "ours", "dates, repetitions that fail from many starts"),
+    ("General", "WordsToMs", "ours", "words to a duration, `.*` given back"),
+    ("General", "MailCom", "ours", "two captured words around @"),
 ]
+SCALING = [("512KiB", "0.5 MB"), ("1024KiB", "1 MB"), ("2048KiB", "2 MB"), ("4096KiB", "4 MB")]
 BEGIN, END = "<!-- ratios:begin -->", "<!-- ratios:end -->"
 
 
@@ -79,18 +83,32 @@ def build(times):
     return rows
 
 
-def table(rows, context):
+def table(rows, context, times):
     head = "| Work | ours (median CPU time per iteration) | " + " | ".join(PEER_TITLES[p] for p in PEERS) + " | goal |"
     lines = [head, "|" + "---|" * (len(PEERS) + 3)]
     for kind, work, eng, label, ours, ratios, goal in rows:
         cells = [f"{ratios[p]:.2f}" if ratios[p] is not None else "—" for p in PEERS]
         mark = "" if goal is None else ("met" if goal else "**missed**")
         lines.append(f"| {kind}: {label} | {seconds(ours)} | " + " | ".join(cells) + f" | {mark} |")
+    lines += [""] + scaling(times)
     when = context.get("date", "")
     cpus = context.get("num_cpus", "?")
     lines.append("")
     lines.append(f"Measured {when} on {cpus} CPUs; each figure is the median of the repetitions.")
     return "\n".join(lines)
+
+
+def scaling(times):
+    """The dates pattern over growing prefixes of the log text: the time
+    should grow as the text does (8x from 0.5 MB to 4 MB)."""
+    lines = ["| Dates over | " + " | ".join(title for _, title in SCALING) + " | 4 MB ÷ 0.5 MB |",
+             "|" + "---|" * (len(SCALING) + 2)]
+    for engine, title in (("ours", "ours"), ("pcre2", "PCRE2")):
+        cells = [times.get(f"Scaling/{size}/{engine}") for size, _ in SCALING]
+        if None in cells:
+            continue
+        lines.append(f"| {title} | " + " | ".join(seconds(t) for t in cells) + f" | {cells[-1] / cells[0]:.2f} |")
+    return lines
 
 
 def chart(rows, png):
@@ -133,7 +151,7 @@ def main():
     if BEGIN not in text or END not in text:
         sys.exit(f"{doc}: markers {BEGIN} / {END} not found")
     start = text.index(BEGIN) + len(BEGIN)
-    text = text[:start] + "\n" + table(rows, context) + "\n" + text[text.index(END):]
+    text = text[:start] + "\n" + table(rows, context, times) + "\n" + text[text.index(END):]
     with open(doc, "w") as f:
         f.write(text)
     chart(rows, png)

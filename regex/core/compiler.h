@@ -1,20 +1,23 @@
 // Turns a pattern text into a node chain: single-pass recursive descent, one
-// level per group and per "|" within a group. Character classes and escapes
-// are read by ClassParserT.
+// level per group and per "|" within a group. This is the grammar of
+// sequences and groups; the readers beside it read the smaller pieces
+// (quantifiers, escapes, quoted text, look-behinds, back-references,
+// character classes), and memo_safety.h decides which repetitions remember.
 #pragma once
 
 #include <algorithm>
-#include <climits>
 #include <string>
 #include <vector>
 
 #include "regex/core/all_nodes.h"
 #include "regex/core/class_parser.h"
+#include "regex/core/escape_reader.h"
 #include "regex/core/flags.h"
-#include "regex/core/group_loop_nodes.h"
+#include "regex/core/look_behind_reader.h"
+#include "regex/core/memo_safety.h"
 #include "regex/core/parse_cursor.h"
 #include "regex/core/pattern.h"
-#include "regex/core/quantifier_nodes.h"
+#include "regex/core/quantifier_reader.h"
 
 namespace fcfw::regex {
 
@@ -28,7 +31,6 @@ class CompilerT {
   using Char = typename F::Char;
   using String = typename F::String;
   using Node = NodeT<F>;
-  using Escape = EscapeResult<F>;
 
  public:
   explicit CompilerT(PatternT<F>& pattern) : pattern_(pattern), classes_(cur_) {
@@ -43,7 +45,7 @@ class CompilerT {
     pattern_.head_ = Make<typename F::StartNode>();
     pattern_.head_->next = body.first;
     body.last->next = Make<typename F::EndNode>();
-    AssignRepeatMemo();
+    pattern_.repeat_memo_slots_ = memo_safety_.AssignSlots();
     return true;
   }
 
@@ -71,37 +73,11 @@ class CompilerT {
   };
   enum class Opened { kBody, kDone, kFailed };
 
-  // A failed walk from a node at a position fails again from there, and
-  // leaves nothing behind, unless the pattern reads state other than the
-  // position: back-references, group-loop counters, look-aheads (which keep
-  // their captures), "\G" (whose origin moves during a search) and repeated
-  // sub-chains other than a single character (which keep theirs).
-  bool MemoSafe() const {
-    for (const Node* n = pattern_.last_made_; n != nullptr; n = n->made_before) {
-      if (dynamic_cast<const ReferenceNodeT<F>*>(n) != nullptr ||
-          dynamic_cast<const GroupLoopPrologueNodeT<F>*>(n) != nullptr ||
-          dynamic_cast<const GroupLoopNodeT<F>*>(n) != nullptr ||
-          dynamic_cast<const LookAheadNodeT<F>*>(n) != nullptr ||
-          dynamic_cast<const EndOfMatchNodeT<F>*>(n) != nullptr) {
-        return false;
-      }
-      const auto* q = dynamic_cast<const QuantifierNodeT<F>*>(n);
-      if (q != nullptr && (q->inner == nullptr || !q->inner->StepsOneChar())) return false;
-    }
-    return true;
-  }
-
-  void AssignRepeatMemo() {
-    if (!MemoSafe()) return;
-    for (Node* n = pattern_.last_made_; n != nullptr; n = n->made_before) {
-      auto* greedy = dynamic_cast<GreedyQuantifierNodeT<F>*>(n);
-      if (greedy != nullptr && greedy->RepeatsOneChar()) greedy->memo_slot = pattern_.repeat_memo_slots_++;
-    }
-  }
-
   template <class K, class... Args>
   K* Make(Args&&... args) {
-    return pattern_.template Make<K>(std::forward<Args>(args)...);
+    K* node = pattern_.template Make<K>(std::forward<Args>(args)...);
+    memo_safety_.Note(node);
+    return node;
   }
   Node* Accept() { return Make<typename F::AcceptNode>(); }
   bool Folding() const { return cur_.Has(PatternFlags::CaseFold); }
@@ -153,8 +129,10 @@ class CompilerT {
     }
     if (cur_.PeekIs('<') && (cur_.PeekIs('=', 1) || cur_.PeekIs('!', 1))) {
       cur_.Next();
-      Node* behind = ParseLookBehind(cur_.Next() == Char('='));
-      if (behind == nullptr) return Opened::kFailed;
+      const bool positive = cur_.Next() == Char('=');
+      String text;
+      if (!ReadLookBehind(cur_, text)) return Opened::kFailed;
+      Node* behind = Make<typename F::LookBehindNode>(text, positive);
       out = Chain{behind, behind};
       return Opened::kDone;
     }
@@ -211,20 +189,20 @@ class CompilerT {
     return 0;
   }
 
+  // After an error the loop still reads one more character before it gives
+  // up, and a group body that reaches the end of the text reports again:
+  // the later reports of a failed compile depend on it.
   bool ParseTokens(Frame& f, Chain& out) {
     while (!cur_.AtEnd()) {
       const Char c = cur_.Next();
       if (cur_.error) return false;
       if (c == Char('|')) {
-        if (!ParseAlternation(f)) return false;
+        ParseAlternation(f);
       } else if (c == Char(')')) {
-        if (!InGroup(f)) {
-          cur_.Report();
-          return false;
-        }
-        return CloseGroup(f, out);
-      } else if (!ParseItem(c, f)) {
-        return false;
+        if (InGroup(f)) return CloseGroup(f, out);
+        cur_.Report();
+      } else {
+        ParseItem(c, f);
       }
     }
     return EndOfText(f, out);
@@ -360,97 +338,34 @@ class CompilerT {
   }
 
   Node* ParseEscapedAtom() {
-    if (cur_.AtEnd()) {
-      cur_.Report();
-      return nullptr;
+    using Atom = EscapedAtom<F>;
+    Atom atom = ReadEscapedAtom(cur_, classes_, pattern_.group_count_);
+    switch (atom.kind) {
+      case Atom::kAnchor: return MakeAnchor(atom.letter);
+      case Atom::kReference: return Make<typename F::ReferenceNode>(atom.group);
+      case Atom::kQuote:
+        if (Folding()) return Make<typename F::CIQuoteNode>(atom.text);
+        return Make<typename F::QuoteNode>(atom.text);
+      case Atom::kSet: return MakeClass(atom.set, atom.negated);
+      case Atom::kChar: return Make<typename F::CharNode>(atom.ch);  // exact even under CaseFold
+      case Atom::kFailed: break;
     }
-    const Char d = cur_.Peek();
-    if (d >= Char('1') && d <= Char('9')) return Make<typename F::ReferenceNode>(ParseBackReference());
-    Node* anchor = ParseEscapedAnchor(d);
-    if (anchor != nullptr) {
-      cur_.Next();
-      return anchor;
-    }
-    const Escape e = classes_.ParseEscape();
-    if (e.kind == Escape::kQuoteStart) return ParseQuotedText();
-    if (e.kind == Escape::kSet) return MakeClass(e.set, e.negated);
-    return Make<typename F::CharNode>(e.ch);  // exact even under CaseFold
-  }
-
-  Node* ParseEscapedAnchor(Char d) {
-    if (d == Char('A')) return Make<typename F::StartOfInputNode>();
-    if (d == Char('b') || d == Char('B')) return Make<typename F::WordBoundaryNode>(d == Char('b'));
-    if (d == Char('G')) return Make<typename F::EndOfMatchNode>();
-    if (d == Char('z') || d == Char('Z')) return Make<typename F::EndOfInputNode>(d == Char('Z'));
     return nullptr;
   }
 
-  // The second digit is always taken, later ones only while the number is
-  // below the number of groups opened so far.
-  int ParseBackReference() {
-    int value = 0;
-    while (!cur_.AtEnd() && IsDigitChar<F>(cur_.Peek()) && (value <= 9 || value < pattern_.group_count_)) {
-      value = value * 10 + (cur_.Next() - Char('0'));
-    }
-    return value;
-  }
-
-  // After "\Q": everything up to "\E" is literal.
-  Node* ParseQuotedText() {
-    String text;
-    for (;;) {
-      if (cur_.AtEnd()) {
-        cur_.Report();
-        return nullptr;
-      }
-      if (cur_.PeekIs('\\') && cur_.PeekIs('E', 1)) {
-        cur_.position += 2;
-        break;
-      }
-      if (cur_.PeekIs('\\')) {
-        cur_.Next();
-        if (cur_.AtEnd()) continue;
-      }
-      text += cur_.Next();
-    }
-    if (Folding()) return Make<typename F::CIQuoteNode>(text);
-    return Make<typename F::QuoteNode>(text);
-  }
-
-  // After "(?<=" or "(?<!": a literal text up to ")"; "\" takes the next
-  // character as it is.
-  Node* ParseLookBehind(bool positive) {
-    String text;
-    while (!cur_.AtEnd() && !cur_.PeekIs(')')) {
-      Char c = cur_.Next();
-      if (c == Char('\\') && !cur_.AtEnd()) {
-        if (cur_.position == cur_.Length() - 1) {
-          cur_.Report();  // the escaped character is the pattern's last
-          return nullptr;
-        }
-        c = cur_.Next();
-      }
-      text += c;
-    }
-    if (cur_.AtEnd()) {
-      cur_.Report();
-      return nullptr;
-    }
-    cur_.Next();
-    return Make<typename F::LookBehindNode>(text, positive);
+  // "\A", "\b", "\B", "\G", "\z" or "\Z".
+  Node* MakeAnchor(Char d) {
+    if (d == Char('A')) return Make<typename F::StartOfInputNode>();
+    if (d == Char('b') || d == Char('B')) return Make<typename F::WordBoundaryNode>(d == Char('b'));
+    if (d == Char('G')) return Make<typename F::EndOfMatchNode>();
+    return Make<typename F::EndOfInputNode>(d == Char('Z'));
   }
 
   // ---- quantifiers ---------------------------------------------------------
 
-  struct Repeat {
-    int min = 0;
-    int max = 0;
-    int type = kGreedyLoop;
-  };
-
   Node* ParseAtomQuantifier(Node* atom) {
     Repeat rep;
-    if (!ReadQuantifier(rep)) return atom;
+    if (!ReadQuantifier(cur_, rep)) return atom;
     atom->next = Accept();
     if (rep.type == kReluctantLoop) return Make<typename F::LazyQuantifierNode>(atom, rep.min, rep.max);
     if (rep.type == kPossessiveLoop) return Make<typename F::PossessiveQuantifierNode>(atom, rep.min, rep.max);
@@ -460,79 +375,12 @@ class CompilerT {
   // At a group's ")": a repeated group becomes prologue + loop node.
   Chain ParseGroupQuantifier(Node* first, Node* tail, int index) {
     Repeat rep;
-    if (!ReadQuantifier(rep)) return Chain{first, tail};
+    if (!ReadQuantifier(cur_, rep)) return Chain{first, tail};
     Node* prologue = Make<typename F::GroupLoopPrologueNode>(index);
     Node* loop = Make<typename F::GroupLoopNode>(first, rep.min, rep.max, index, rep.type);
     prologue->next = loop;
     tail->next = loop;
     return Chain{prologue, loop};
-  }
-
-  // Reads "*", "+", "?" or a count in braces, and a "?" (lazy) or "+"
-  // (possessive) after it.
-  bool ReadQuantifier(Repeat& rep) {
-    if (cur_.PeekIs('*') || cur_.PeekIs('+') || cur_.PeekIs('?')) {
-      const Char q = cur_.Next();
-      rep.min = q == Char('+') ? 1 : 0;
-      rep.max = q == Char('?') ? 1 : kUnbounded;
-    } else if (!cur_.PeekIs('{') || !ParseBounds(rep)) {
-      return false;
-    }
-    rep.type = kGreedyLoop;
-    if (cur_.PeekIs('?')) {
-      cur_.Next();
-      rep.type = kReluctantLoop;
-    } else if (cur_.PeekIs('+')) {
-      cur_.Next();
-      rep.type = kPossessiveLoop;
-    }
-    return true;
-  }
-
-  // At "{": "{n}", "{n,}", "{,m}", "{n,m}" ("{}" is {0,0}). False without a
-  // report when the braces hold no count (they then name a pattern).
-  bool ParseBounds(Repeat& rep) {
-    const int s = cur_.position + 1;
-    const int i = Find('}', s, cur_.Length());
-    if (i < 0) {
-      cur_.Report();
-      return false;
-    }
-    int j = Find(',', s, i);
-    if (j < 0) j = i;
-    for (int k = s; k < i; ++k) {
-      if (k == j || IsDigitChar<F>(At(k))) continue;
-      if (j < i) cur_.Report();
-      return false;
-    }
-    if (j == s) {
-      rep.min = 0;
-      rep.max = i == j + 1 ? kUnbounded : Number(j + 1, i);
-    } else if (i == j + 1) {
-      rep.min = Number(s, j);
-      rep.max = kUnbounded;
-    } else if (j == i) {
-      rep.min = rep.max = Number(s, i);
-    } else {
-      rep.min = Number(s, j);
-      rep.max = Number(j + 1, i);
-    }
-    cur_.position = i + 1;
-    return true;
-  }
-
-  Char At(int k) const { return cur_.Source()[static_cast<std::size_t>(k)]; }
-  int Find(char c, int from, int to) const {
-    for (int k = from; k < to; ++k) {
-      if (At(k) == Char(c)) return k;
-    }
-    return -1;
-  }
-  // Counts too large for an int saturate at the largest int ("unbounded").
-  int Number(int from, int to) const {
-    long long value = 0;
-    for (int k = from; k < to; ++k) value = std::min<long long>(value * 10 + (At(k) - Char('0')), INT_MAX);
-    return static_cast<int>(value);
   }
 
   // ---- named patterns --------------------------------------------------------
@@ -549,7 +397,7 @@ class CompilerT {
   // continuing the numbering. Inlining a name that is already being inlined
   // is an error: it would never end.
   bool ParseNamedReference(Frame& f) {
-    const int close = Find('}', cur_.position, cur_.Length());
+    const int close = cur_.Find('}', cur_.position, cur_.Length());
     if (close < 0) {
       cur_.Report();
       return false;
@@ -585,6 +433,7 @@ class CompilerT {
   ParseCursor<F> cur_;
   ClassParserT<F> classes_;
   std::vector<String> inlining_;  // names being inlined on the current path
+  MemoSafetyT<F> memo_safety_;
 };
 
 }  // namespace fcfw::regex

@@ -186,7 +186,7 @@ class MatcherT {
   int SearchWithin(int origin, std::size_t stack_budget) {
     state_.Arm(StackLimitBelowCaller(stack_budget), StepBudgetFor(subject_->size()));
     state_.ClearGroups();
-    state_.memo.Reset(subject_->size());
+    state_.memo.Reset(origin, subject_->size());
     state_.search_origin = origin;
     return NodeT<F>::Step(pattern_->Head(), *subject_, *this, origin);
   }

@@ -30,6 +30,14 @@ struct ParseCursor {
     return position + ahead < Length() && Peek(ahead) == static_cast<Char>(c);
   }
   Char Next() { return Source()[static_cast<std::size_t>(position++)]; }
+  Char At(int k) const { return Source()[static_cast<std::size_t>(k)]; }
+  // The index of the first `c` in [from, to), or -1.
+  int Find(char c, int from, int to) const {
+    for (int k = from; k < to; ++k) {
+      if (At(k) == static_cast<Char>(c)) return k;
+    }
+    return -1;
+  }
   void SkipToEnd() { position = Length(); }
   bool Has(unsigned int flag) const { return (flags & flag) != 0; }
 

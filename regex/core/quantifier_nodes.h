@@ -154,9 +154,8 @@ class GreedyQuantifierNodeT : public QuantifierNodeT<F> {
   int RepeatOneCharRemembered(const typename Base::String& in, typename Base::Matcher& m, int index,
                               int count) const {
     RepeatMemo& memo = m.State().memo;
-    const int run =
-        memo.RunEnd(memo_slot, index, [&](int i) { return Base::Step(this->inner, in, m, i) == i + 1; });
-    const int room = this->max - count;
+    const int run = memo.RunEnd(memo_slot, index, [&](int i) { return run_.Admits(in[static_cast<std::size_t>(i)]); });
+    const int room = count >= this->max ? 0 : this->max - count;  // min may exceed max
     const int end = run - index > room ? index + room : run;
     for (int at = memo.LastUntried(memo_slot, end); at >= index; at = memo.LastUntried(memo_slot, at - 1)) {
       const int r = this->ContinueIfMayFollow(in, m, at);
@@ -172,8 +171,9 @@ class GreedyQuantifierNodeT : public QuantifierNodeT<F> {
  public:
   bool RepeatsOneChar() const { return one_char_; }
   // Index into the match state's RepeatMemo, or -1 when the pattern's walks
-  // depend on more than the position (set by the compiler).
+  // depend on more than the position (set by MemoSafetyT).
   int memo_slot = -1;
+  GreedyQuantifierNodeT* memo_before = nullptr;  // MemoSafetyT's list
 };
 
 template <class F>

@@ -2,10 +2,11 @@
 # Usage: install_test.sh BUILD_DIR MAN_PAGE SBINDIR MANDIR DATADIR DOCDIR PROGRAM=BUILT_FILE...
 # Installs BUILD_DIR into a temporary prefix and checks what arrives there:
 # exactly the named programs in SBINDIR, the manual page (and one page per
-# vendor program sourcing it) in MANDIR/man8, and otherwise only the schemas
-# and documents below DATADIR/fcfw and DOCDIR (the simulator and the test
-# tools must never be installed). Then each installed program runs "/h" and
-# must behave exactly like the one in the build tree.
+# vendor program sourcing it; fcfwctl's own page) in MANDIR/man8, and otherwise
+# only the schemas and documents below DATADIR/fcfw and DOCDIR (the simulator
+# and the test tools must never be installed). Then each installed program runs
+# "/h" (fcfwctl: "--version") and must behave exactly like the one in the build
+# tree.
 # FCFW_EMULATOR, when set, runs programs of another architecture (a 32-bit
 # build on a host that cannot run them).
 set -u
@@ -50,8 +51,16 @@ for file in $installed; do
 done
 
 cmp -s "$man_page" "$prefix/$mandir/man8/fcfw.8" || fail "manual page missing or different: $mandir/man8/fcfw.8"
+docs=$(dirname "$man_page")
+case " $expected_programs " in *" fcfwctl "*)
+  cmp -s "$docs/fcfwctl.8" "$prefix/$mandir/man8/fcfwctl.8" || fail "manual page missing or different: $mandir/man8/fcfwctl.8"
+  for command in devices plan check; do
+    cmp -s "$here/../../docs/fcfwctl-$command.schema.json" "$prefix/$datadir/fcfw/fcfwctl-$command.schema.json" ||
+      fail "JSON Schema missing or different: $datadir/fcfw/fcfwctl-$command.schema.json"
+  done ;;
+esac
 for program in $expected_programs; do
-  [ "$program" = fcfw ] && continue
+  [ "$program" = fcfw ] || [ "$program" = fcfwctl ] && continue
   [ "$(cat "$prefix/$mandir/man8/$program.8" 2>/dev/null)" = ".so man8/fcfw.8" ] ||
     fail "manual page of $program missing or not sourcing fcfw.8"
 done
@@ -63,13 +72,15 @@ for arg in "$@"; do
   if readelf -d "$installed_program" | grep -E 'R(UN)?PATH' | grep -qF "$build"; then
     fail "$program: installed binary searches libraries in the build tree"
   fi
-  want=$("$here/run_isolated.sh" $emu "$built" /h 2>&1; echo "status $?")
+  ask=/h
+  [ "$program" = fcfwctl ] && ask=--version
+  want=$("$here/run_isolated.sh" $emu "$built" $ask 2>&1; echo "status $?")
   case $want in *"Exec format error"*)
     echo "SKIP: this machine cannot run $built; give the build an emulator (CMAKE_CROSSCOMPILING_EMULATOR, e.g. qemu-i386)"
     exit 77 ;;
   esac
-  got=$("$here/run_isolated.sh" $emu "$installed_program" /h 2>&1; echo "status $?")
-  echo "$program /h:"; printf '%s\n' "$got" | sed 's/^/  /'
+  got=$("$here/run_isolated.sh" $emu "$installed_program" $ask 2>&1; echo "status $?")
+  echo "$program $ask:"; printf '%s\n' "$got" | sed 's/^/  /'
   [ "$got" = "$want" ] || { fail "installed $program /h differs from the built one:"; printf '%s\n' "$want" | sed 's/^/  built: /'; }
 done
 

@@ -17,6 +17,12 @@ std::string Report(const std::string& pattern, const std::string& caret, const s
   return pattern + "\n" + caret + "^\n" + message;
 }
 
+std::string Times(int n, const std::string& report) {
+  std::string out;
+  for (int k = 0; k < n; ++k) out += report;
+  return out;
+}
+
 struct ErrorCase {
   std::string pattern;
   std::string report;  // everything written to standard error
@@ -45,6 +51,19 @@ const ErrorCase kErrors[] = {
     {"(?<=a\\)", Report("(?<=a\\)", "     ", kPlain) + Report("(?<=a\\)", "     ", kPlain)},
     {"x\\08", Report("x\\08", "  ", kPlain)},
     {"([a", Report("([a", "  ", kPlain) + Report("([a", "  ", kPlain) + Report("([a", "  ", kPlain)},
+    // After an error the sequence still reads the next character before it
+    // fails, and a group body that reaches the end of the text reports too.
+    {"(*)", Report("(*)", " ", kMeta) + Report("(*)", "  ", kMeta)},
+    {"((a", Times(4, Report("((a", "  ", kPlain))},
+    {"(\\", Times(3, Report("(\\", " ", kPlain))},
+    {"(((", Times(6, Report("(((", "  ", kPlain))},
+    {"ab(cd(ef", Times(4, Report("ab(cd(ef", "       ", kPlain))},
+    {"(?:(?:(?:a", Times(6, Report("(?:(?:(?:a", "         ", kPlain))},
+    {"((*))", Report("((*))", "  ", kMeta) + Report("((*))", "   ", kMeta) + Report("((*))", "    ", kMeta)},
+    {"((*)x)", Report("((*)x)", "  ", kMeta) + Report("((*)x)", "   ", kMeta) + Report("((*)x)", "    ", kPlain)},
+    {"(\\Qab", Times(3, Report("(\\Qab", "    ", kPlain))},
+    {"(a|b", Times(3, Report("(a|b", "   ", kPlain))},
+    {"((?x)a)", Times(2, Report("((?x)a)", "  ", kMeta)) + Report("((?x)a)", "   ", kPlain)},
 };
 
 class CompileErrors : public testing::TestWithParam<ErrorCase> {};

@@ -30,13 +30,18 @@ enum class Op { kWhole, kFind };
 
 // "error" when the pattern does not compile, "-" when it does not match,
 // else the span of every group ("s-e", or "-" when unset), group 0 first.
+// `plain_visits`, when not negative, is how many visits of a repetition run
+// without the repetition memo in one search (1: the memo is in use from the
+// second visit on, also on short texts).
 template <class P>
-std::string Outcome(const std::string& pattern, unsigned flags, const std::string& text, Op op) {
+std::string Outcome(const std::string& pattern, unsigned flags, const std::string& text, Op op,
+                    int plain_visits = -1) {
   testing::internal::CaptureStderr();
   std::unique_ptr<P> p(P::Compile(Text<P>(pattern), flags));
   testing::internal::GetCapturedStderr();
   if (!p) return "error";
   std::unique_ptr<typename P::Matcher> m(p->NewMatcher(Text<P>(text)));
+  if (plain_visits >= 0) m->State().memo.SetPlainVisits(plain_visits);
   const bool ok = op == Op::kWhole ? m->MatchWhole() : m->FindFirst();
   if (!ok) return "-";
   std::string out;

@@ -85,6 +85,18 @@ const Case kCases[] = {
     {"a{2,3}", 0, "a", F, "-"},
     {"a{2,3}", 0, "aaaa", F, "0-3"},
     {"a{3,1}", 0, "aaaa", F, "0-3"},
+    // min > max takes exactly min iterations, also when the repetition is
+    // entered again from a later start (the first start fails here; with the
+    // memo early, that second visit uses it)
+    {"x{3,1}y", 0, "xxxxy", F, "1-5"},
+    {"x{3,1}?y", 0, "xxxxy", F, "1-5"},
+    {"x{3,1}+y", 0, "xxxxy", F, "1-5"},
+    {"(x){3,1}y", 0, "xxxxy", F, "1-5 3-4"},
+    {"(x){3,1}?y", 0, "xxxxy", F, "1-5 3-4"},
+    {"(x){3,1}+y", 0, "xxxxy", F, "1-5 3-4"},
+    {"x{3,1}y", 0, "xxy", F, "-"},
+    {"\\w*?.{4,2}\\s{,2}", kLfOnly, "bbxab", W, "0-5"},
+    {".{2,1}\\s++", 0, "xab c", F, "1-4"},
     {"a{99999999999}", 0, "aaa", F, "-"},
     {"a{0,99999999999}", 0, "aaa", W, "0-3"},
     {"(a){99999999999,}", 0, "aaa", F, "-"},
@@ -203,6 +215,14 @@ TEST_P(MatchTable, NarrowEngineGivesExpectedOutcome) {
 TEST_P(MatchTable, WideEngineAgreesOnAsciiText) {
   const Case& c = GetParam();
   EXPECT_EQ(Outcome<WidePattern>(c.pattern, c.flags, c.text, c.op), c.expected);
+}
+
+// The same answers when repetitions remember failed positions from their
+// second visit in a search on (by default only after many visits).
+TEST_P(MatchTable, BothEnginesAgreeWithTheMemoEarly) {
+  const Case& c = GetParam();
+  EXPECT_EQ(Outcome<Pattern>(c.pattern, c.flags, c.text, c.op, 1), c.expected);
+  EXPECT_EQ(Outcome<WidePattern>(c.pattern, c.flags, c.text, c.op, 1), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MatchTable, testing::ValuesIn(kCases));

@@ -30,6 +30,8 @@ const char* const kPatterns[] = {
     "^(.*?)=(.*)(1|y)",
 };
 
+const char kDate[] = "[0-9]{4}-[0-9]{2}-[0-9]{2}";
+
 std::string RandomText(std::mt19937& random) {
   static const char kAlphabet[] = "ab,c=x1.y";
   std::uniform_int_distribution<int> length(0, 14), pick(0, sizeof kAlphabet - 2);
@@ -47,6 +49,7 @@ TEST(RepeatMemo, SameAnswersAndGroupsAsPlainBacktracking) {
     for (int round = 0; round < 400; ++round) {
       const std::string text = RandomText(random);
       std::unique_ptr<Matcher> m(pattern->NewMatcher(text));
+      m->State().memo.SetPlainVisits(1);  // short texts use the memo too
       std::smatch expected;
       ASSERT_EQ(m->MatchWhole(), std::regex_match(text, expected, reference)) << source << " on " << text;
       for (int g = 1; g < static_cast<int>(expected.size()); ++g) {
@@ -70,16 +73,44 @@ TEST(RepeatMemo, LongTextThatDoesNotMatchFinishesQuickly) {
   const std::string pattern =
       "HBA=(.+),.*PCI ID=(\\w{1,4}),.*VID=(\\w{1,4}),.*SSID=(\\w{1,4}),.*SVID=(\\w{1,4}),.*Firmware=(.+),.*"
       "Boot Code=([\\w\\.]+).*";
-  // Each search on its own, within a second even in emulated or sanitised
-  // builds (natively it takes milliseconds).
+  // Each search on its own, within seconds even in emulated or sanitised
+  // builds on a busy machine (natively it takes milliseconds; without the
+  // memo it does not end in any time a test could wait).
   auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(Pattern::MatchWhole(pattern, text, Pattern::DotMatchesBreaks));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   const std::wstring wide_pattern(pattern.begin(), pattern.end()), wide_text(text.begin(), text.end());
   start = std::chrono::steady_clock::now();
   EXPECT_FALSE(WidePattern::MatchWhole(wide_pattern, wide_text, WidePattern::DotMatchesBreaks));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_TRUE(Pattern::MatchWhole(pattern, text + "Boot Code=1.2", Pattern::DotMatchesBreaks));
+}
+
+// Repeated searches over a long text with many matches, where each search
+// also walks repetitions that fail: every search pays for what it walks, not
+// for the length of the whole text.
+template <class P>
+void ExpectRepeatedSearchesStayLinear() {
+  std::string text;
+  int lines = 0;
+  for (; text.size() < 128 * 1024; ++lines) {
+    text += "2024-05-" + std::to_string(10 + lines % 20) + " port 12345 event " + std::to_string(lines) + "\n";
+  }
+  const auto start = std::chrono::steady_clock::now();
+  std::unique_ptr<P> pattern(P::Compile(typename P::String(std::begin(kDate), std::end(kDate) - 1)));
+  std::unique_ptr<typename P::Matcher> m(pattern->NewMatcher(typename P::String(text.begin(), text.end())));
+  m->State().memo.SetPlainVisits(1);  // each search here enters its repetitions only a few times
+  int found = 0;
+  while (m->FindNext()) ++found;
+  EXPECT_EQ(found, lines);
+  // Milliseconds natively; a search that cleared tables for the whole text
+  // took minutes here.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
+TEST(RepeatMemo, RepeatedSearchesCostTheirOwnWork) {
+  ExpectRepeatedSearchesStayLinear<Pattern>();
+  ExpectRepeatedSearchesStayLinear<WidePattern>();
 }
 
 }  // namespace

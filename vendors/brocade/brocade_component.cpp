@@ -21,10 +21,15 @@ std::wstring CComponent::NormalizeVersion(std::wstring version) {
 // The entry names the adapter by its own identity text.
 void CComponent::EvaluateFirmware() { EvaluateBootCode(EntryIdentity::kAdapter); }
 
-int CComponent::Flash() {
+std::string CComponent::EngineCommand() const {
     // "/s" is not passed on: the tool has no silent option.
     std::string command = "./bcu boot --update bfa_boot_fw -a";
     if (force) command += " force";
+    return command;
+}
+
+int CComponent::Flash() {
+    const std::string command = EngineCommand();
     const std::string full = command + " " + FlashLogRedirections();
     return MapExitCode(RunFlashEngine(log, command, full, "./bcu"));
 }

@@ -123,10 +123,13 @@ int CComponent::MapExitCode(int exit_code) {
     return exit_code;
 }
 
-int CComponent::Flash() {
+std::string CComponent::EngineCommand() const {
     // "/s" is not passed on: the script has no silent option.
-    const std::string command =
-        std::string(kScript) + " " + (force ? " /f " : " /update ") + FlashLogRedirections();
+    return std::string(kScript) + " " + (force ? " /f " : " /update ");
+}
+
+int CComponent::Flash() {
+    const std::string command = EngineCommand() + FlashLogRedirections();
     fcfw::console::ReportUnusableEngine(kScript);
     return MapExitCode(RunFlashEngine(log, command, command, std::string()));
 }

@@ -12,12 +12,16 @@ namespace EmulexComp {
 
 class CComponent : public CBaseCmp {
 public:
+    using CBaseCmp::CBaseCmp;
+
     // Unpacks the kit and reads the adapters from its query output.
     bool Discover() override;
     // Cuts the text at its first space.
     std::wstring NormalizeVersion(std::wstring version) override;
     int PrepareKit() override;
     int Flash() override;
+    // The script command line Flash runs (before the log redirections).
+    std::string EngineCommand() const;
 
     // The component's result for the kit script's exit code.
     static int MapExitCode(int exit_code);

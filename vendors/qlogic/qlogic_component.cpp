@@ -42,10 +42,15 @@ int CComponent::MapExitCode(int exit_code) {
     return exit_code;
 }
 
-int CComponent::Flash() {
+std::string CComponent::EngineCommand() const {
     std::string command = "./qvqlafwupdate";
     if (silent) command += " /s";
     if (force) command += " /f";
+    return command;
+}
+
+int CComponent::Flash() {
+    const std::string command = EngineCommand();
     const std::string full = command + " " + FlashLogRedirections();
     return MapExitCode(RunFlashEngine(log, command, full, "./qvqlafwupdate"));
 }

@@ -1,0 +1,111 @@
+#!/usr/bin/python
+# -*- coding: utf-8 -*-
+from __future__ import absolute_import, division, print_function
+__metaclass__ = type
+
+DOCUMENTATION = r'''
+---
+module: fcfw_facts
+short_description: Gather the Fibre Channel adapters of a host as facts
+description:
+  - Runs C(fcfwctl devices --json) on the target and returns the Fibre Channel
+    host bus adapters it finds, with their identity and their boot code and
+    firmware versions, as the fact C(fcfw_adapters).
+  - Changes nothing on the target.
+version_added: "1.0.0"
+author:
+  - fcfw developers
+options:
+  fcfwctl:
+    description:
+      - Path of the C(fcfwctl) program on the target.
+      - When not given, the first C(fcfwctl) found in C(/usr/sbin),
+        C(/usr/local/sbin) or the C(PATH) of the target.
+    type: path
+requirements:
+  - fcfwctl (installed with fcfw) on the target
+notes:
+  - Needs root on the target (use C(become)); fails with a clear message
+    otherwise, and when fcfwctl is not installed.
+  - Supports check mode; it runs the same way, since it changes nothing.
+seealso:
+  - module: fcfw.firmware.fcfw_plan
+  - module: fcfw.firmware.fcfw_update
+'''
+
+EXAMPLES = r'''
+- name: Gather the FC adapters
+  fcfw.firmware.fcfw_facts:
+  become: true
+
+- name: Show each adapter's firmware
+  ansible.builtin.debug:
+    msg: "{{ item.name }}: {{ item.model }} firmware {{ item.firmware_version }}"
+  loop: "{{ ansible_facts.fcfw_adapters }}"
+
+- name: Use an fcfwctl outside the usual folders
+  fcfw.firmware.fcfw_facts:
+    fcfwctl: /opt/fcfw/sbin/fcfwctl
+'''
+
+RETURN = r'''
+ansible_facts:
+  description: The facts this module sets.
+  returned: success
+  type: dict
+  contains:
+    fcfw_adapters:
+      description:
+        - The adapters, in the order fcfwctl lists them, each as
+          C(fcfwctl devices --json) reports it.
+      type: list
+      elements: dict
+      sample:
+        - name: qlogic-qle2562-0
+          manufacturer: QLogic Corporation
+          model: QLE2562
+          serial_number: RFC0902K33401
+          node_wwn: "20:00:00:1b:32:8a:5c:10"
+          device_id: 1077.2532.1077.015D
+          driver_version: 8.03.07.03.06.1-k
+          firmware_version: 5.03.02 (96)
+          boot_code_version: v.2.02 (07/14/2010)
+          identity_source: serving-library
+          library:
+            name: qlogic
+            path: /usr/lib/libqlsdm.so
+adapters:
+  description: The same list as the fact C(fcfw_adapters).
+  returned: success
+  type: list
+  elements: dict
+fcfwctl:
+  description: The fcfwctl program that ran.
+  returned: success
+  type: str
+  sample: /usr/sbin/fcfwctl
+'''
+
+from ansible.module_utils.basic import AnsibleModule
+from ansible_collections.fcfw.firmware.plugins.module_utils.fcfw import (
+    find_program, require_root, run_fcfwctl_json)
+
+ARGUMENT_SPEC = dict(
+    fcfwctl=dict(type='path'),
+)
+
+
+def main():
+    module = AnsibleModule(argument_spec=ARGUMENT_SPEC, supports_check_mode=True)
+    fcfwctl = find_program(module, 'fcfwctl', module.params['fcfwctl'])
+    require_root(module)
+    rc, data = run_fcfwctl_json(module, fcfwctl, ['devices'])
+    adapters = data.get('adapters')
+    if not isinstance(adapters, list):
+        module.fail_json(msg='fcfwctl devices --json printed no "adapters" list', fcfwctl=fcfwctl)
+    module.exit_json(changed=False, adapters=adapters, fcfwctl=fcfwctl,
+                     ansible_facts=dict(fcfw_adapters=adapters))
+
+
+if __name__ == '__main__':
+    main()

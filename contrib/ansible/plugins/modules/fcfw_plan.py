@@ -1,0 +1,125 @@
+#!/usr/bin/python
+# -*- coding: utf-8 -*-
+from __future__ import absolute_import, division, print_function
+__metaclass__ = type
+
+DOCUMENTATION = r'''
+---
+module: fcfw_plan
+short_description: Show what a firmware package would flash on a host
+description:
+  - Runs C(fcfwctl plan --package PACKAGE --json) on the target and returns
+    the plan - for each vendor program of the package, the adapters it would
+    update, item by item, and whether an install run would flash with and
+    without force.
+  - Never changes anything on the target; C(changed) is always false.
+version_added: "1.0.0"
+author:
+  - fcfw developers
+options:
+  package:
+    description:
+      - The firmware package folder on the target (the folder holding
+        C(reference.xml) and the vendor's flash engine).
+    type: path
+    required: true
+  fcfwctl:
+    description:
+      - Path of the C(fcfwctl) program on the target.
+      - When not given, the first C(fcfwctl) found in C(/usr/sbin),
+        C(/usr/local/sbin) or the C(PATH) of the target.
+    type: path
+requirements:
+  - fcfwctl (installed with fcfw) on the target
+notes:
+  - Needs root on the target (use C(become)); fails with a clear message
+    otherwise, and when fcfwctl is not installed or the package folder does
+    not exist.
+  - Supports check mode; it runs the same way, since it changes nothing.
+seealso:
+  - module: fcfw.firmware.fcfw_update
+  - module: fcfw.firmware.fcfw_facts
+'''
+
+EXAMPLES = r'''
+- name: What would the package flash?
+  fcfw.firmware.fcfw_plan:
+    package: /srv/firmware/qlogic-2024.1
+  become: true
+  register: plan
+
+- name: Report the hosts that need a flash
+  ansible.builtin.debug:
+    msg: "{{ inventory_hostname }} would flash with {{ plan.programs | selectattr('would_flash') | map(attribute='program') | list }}"
+  when: plan.would_flash
+'''
+
+RETURN = r'''
+package:
+  description: The package folder, as an absolute path.
+  returned: success
+  type: str
+  sample: /srv/firmware/qlogic-2024.1
+programs:
+  description: One entry per vendor program of the package, as C(fcfwctl plan --json) reports it.
+  returned: success
+  type: list
+  elements: dict
+  contains:
+    program:
+      description: The vendor program an install run uses (C(fcfw), C(fcfw-brocade) or C(fcfw-emulex)).
+      type: str
+    vendor:
+      description: The adapter vendor.
+      type: str
+    would_flash:
+      description: Whether an install run without force would flash.
+      type: bool
+    would_flash_forced:
+      description: Whether an install run with force would flash.
+      type: bool
+    engine_command:
+      description: The flash engine command the install run would start.
+      type: str
+    devices:
+      description: The adapters by PCI device ID, each with its C(items) (type, firmware_id, version, active_version, action).
+      type: list
+      elements: dict
+would_flash:
+  description: Whether any program would flash without force.
+  returned: success
+  type: bool
+would_flash_forced:
+  description: Whether any program would flash with force.
+  returned: success
+  type: bool
+plan:
+  description: The whole output of C(fcfwctl plan --json).
+  returned: success
+  type: dict
+fcfwctl:
+  description: The fcfwctl program that ran.
+  returned: success
+  type: str
+'''
+
+from ansible.module_utils.basic import AnsibleModule
+from ansible_collections.fcfw.firmware.plugins.module_utils.fcfw import (
+    find_program, require_root, get_plan)
+
+ARGUMENT_SPEC = dict(
+    package=dict(type='path', required=True),
+    fcfwctl=dict(type='path'),
+)
+
+
+def main():
+    module = AnsibleModule(argument_spec=ARGUMENT_SPEC, supports_check_mode=True)
+    fcfwctl = find_program(module, 'fcfwctl', module.params['fcfwctl'])
+    require_root(module)
+    result = get_plan(module, fcfwctl, module.params['package'])
+    module.exit_json(changed=False, fcfwctl=fcfwctl, **result)
+
+
+if __name__ == '__main__':
+    main()

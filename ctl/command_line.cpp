@@ -1,0 +1,104 @@
+#include "ctl/command_line.h"
+
+#include <getopt.h>
+
+#include <cstring>
+#include <string>
+
+namespace fcfw::ctl {
+
+namespace {
+
+Command CommandNamed(const char* word) {
+    if (std::strcmp(word, "devices") == 0) return Command::kDevices;
+    if (std::strcmp(word, "plan") == 0) return Command::kPlan;
+    if (std::strcmp(word, "check") == 0) return Command::kCheck;
+    return Command::kNone;
+}
+
+const option kLongOptions[] = {
+    {"json", no_argument, nullptr, 'j'},
+    {"package", required_argument, nullptr, 'p'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// One option; false for an unknown one or a missing argument.
+bool TakeOption(int letter, Options* options) {
+    switch (letter) {
+        case 'j': options->json = true; return true;
+        case 'p': options->package = optarg; return true;
+        case 'h': options->help = true; return true;
+        case 'V': options->version = true; return true;
+        default: return false;
+    }
+}
+
+// The command word, and the options it does not take.
+bool TakeCommand(const std::string& word, Options* options, std::string* error) {
+    if (word.empty()) {
+        *error = "no command given (devices, plan or check)";
+        return false;
+    }
+    options->command = CommandNamed(word.c_str());
+    if (options->command == Command::kNone) {
+        *error = "unknown command: " + word;
+        return false;
+    }
+    if (options->command == Command::kDevices && !options->package.empty()) {
+        *error = "devices takes no --package";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ParseCommandLine(int argc, char** argv, Options* options, std::string* error) {
+    opterr = 0;  // the reasons are ours, printed once by the caller
+    optind = 1;
+    // "+": options and the command word may come in any order, but nothing
+    // is permuted behind the caller's back.
+    int letter;
+    std::string operand;
+    while (optind < argc) {
+        if ((letter = getopt_long(argc, argv, "+:jp:hV", kLongOptions, nullptr)) != -1) {
+            if (!TakeOption(letter, options)) {
+                *error = std::string(letter == ':' ? "option needs an argument: " : "unknown option: ") +
+                         argv[optind - 1];
+                return false;
+            }
+            continue;
+        }
+        if (optind >= argc) break;  // "--" was the last word
+        if (!operand.empty()) {
+            *error = std::string("unexpected argument: ") + argv[optind];
+            return false;
+        }
+        operand = argv[optind++];
+    }
+    return options->help || options->version || TakeCommand(operand, options, error);
+}
+
+std::string UsageText() {
+    return "Usage: fcfwctl [OPTION]... COMMAND\n"
+           "Read-only questions about this host's Fibre Channel adapters and a firmware package.\n"
+           "\n"
+           "Commands:\n"
+           "  devices        list every adapter the FC-HBA libraries report, matched or not\n"
+           "  plan           show what the package's programs would do to each adapter,\n"
+           "                 without flashing\n"
+           "  check          check the package: its reference file, engine and kit\n"
+           "\n"
+           "Options:\n"
+           "  -p, --package DIR  the firmware package (plan, check); default: the working directory\n"
+           "  -j, --json         print JSON instead of a table\n"
+           "  -h, --help         print this text and exit\n"
+           "  -V, --version      print the version and exit\n"
+           "\n"
+           "Exit status: 0 the command ran, 1 check found problems, 2 usage or runtime error.\n"
+           "fcfwctl never writes the component log, never flashes and never writes into the package.\n";
+}
+
+}  // namespace fcfw::ctl

@@ -1,0 +1,101 @@
+#include "ctl/plan_command.h"
+
+#include <iostream>
+
+#include "component/text_convert.h"
+#include "ctl/text_table.h"
+
+namespace fcfw::ctl {
+
+namespace {
+
+std::string Text(const std::wstring& text) { return NarrowBytes(text); }
+
+Json ItemJson(const FirmwareItem& item) {
+    return {{"type", Text(item.type)},          {"firmware_id", Text(item.firmware_id)},
+            {"version", Text(item.version)},    {"active_version", Text(item.active_version)},
+            {"action", Text(item.action)},      {"duration", Text(item.duration)},
+            {"message", Text(item.message)},    {"shared", Text(item.shared)}};
+}
+
+Json DeviceJson(const DeviceEntry& entry) {
+    Json items = Json::array();
+    for (const FirmwareItem& item : entry.fw_items) items.push_back(ItemJson(item));
+    return {{"device_id", Text(entry.device_id)}, {"product_id", Text(entry.product_id)},
+            {"busnumber", Text(entry.busnumber)}, {"funcnumber", Text(entry.funcnumber)},
+            {"items", items}};
+}
+
+Json ProgramJson(const ProgramPlan& plan) {
+    Json devices = Json::array();
+    for (const DeviceEntry& entry : plan.report.devices) devices.push_back(DeviceJson(entry));
+    return {{"program", plan.program.program},
+            {"vendor", plan.program.vendor_name},
+            {"discovery_status", plan.discovery_status},
+            {"type", Text(plan.report.type)},
+            {"would_flash", plan.would_flash},
+            {"would_flash_forced", plan.would_flash_forced},
+            {"engine_command", plan.engine_command},
+            {"engine_command_forced", plan.engine_command_forced},
+            {"devices", devices}};
+}
+
+const char* YesNo(bool value) { return value ? "yes" : "no"; }
+
+std::string ProgramText(const ProgramPlan& plan) {
+    std::string text = std::string(plan.program.program) + " (" + plan.program.vendor_name + ")\n";
+    if (plan.discovery_status != 3) {
+        return text + "  no adapter found: \"" + plan.program.program + " /d\" would end with " +
+               std::to_string(plan.discovery_status) + " and write no report\n";
+    }
+    text += std::string("  install would flash: ") + YesNo(plan.would_flash) + "; with /f: " +
+            YesNo(plan.would_flash_forced) + "\n";
+    text += "  engine: " + plan.engine_command + "   with /f: " + plan.engine_command_forced + "\n";
+    if (plan.report.devices.empty()) return text + "  no adapter of this host matches the package\n";
+    TextTable table({"  DEVICE ID", "PRODUCT", "ITEM", "ACTIVE", "PACKAGE", "ACTION"});
+    for (const DeviceEntry& entry : plan.report.devices) {
+        for (const FirmwareItem& item : entry.fw_items) {
+            table.AddRow({"  " + Text(entry.device_id), Text(entry.product_id), Text(item.type),
+                          Text(item.active_version), Text(item.version), Text(item.action)});
+        }
+    }
+    return text + table.Text();
+}
+
+}  // namespace
+
+Json PlanJson(const std::string& package, const std::vector<ProgramPlan>& plans) {
+    Json programs = Json::array();
+    for (const ProgramPlan& plan : plans) programs.push_back(ProgramJson(plan));
+    return {{"package", package}, {"programs", programs}};
+}
+
+std::string PlanText(const std::string& package, const std::vector<ProgramPlan>& plans) {
+    std::string text = "package " + package + "\n";
+    if (plans.empty()) return text + "no vendor program, flash engine or Emulex kit in the package: nothing to plan\n";
+    for (const ProgramPlan& plan : plans) text += "\n" + ProgramText(plan);
+    return text;
+}
+
+int RunPlan(const std::string& given, bool json) {
+    std::string package;
+    std::string error;
+    if (!ResolvePackage(given, &package, &error)) {
+        std::cerr << "fcfwctl: " << error << "\n";
+        return 2;
+    }
+    std::vector<ProgramPlan> plans;
+    for (const VendorProgram& program : PackageVendors(package)) {
+        ProgramPlan plan;
+        if (!PlanProgram(program, package, &plan, &error)) {
+            std::cerr << "fcfwctl: " << error << "\n";
+            return 2;
+        }
+        plans.push_back(plan);
+    }
+    std::cout << (json ? JsonText(PlanJson(package, plans)) : PlanText(package, plans));
+    std::cout.flush();
+    return std::cout ? 0 : 2;
+}
+
+}  // namespace fcfw::ctl

@@ -1,0 +1,20 @@
+#!/usr/bin/env python3
+"""Usage: validate_json.py SCHEMA DOCUMENT
+
+Exits 0 when DOCUMENT (JSON) is valid against SCHEMA (JSON Schema), else
+prints why and exits 1."""
+import json
+import sys
+
+import jsonschema
+
+with open(sys.argv[1]) as f:
+    schema = json.load(f)
+with open(sys.argv[2]) as f:
+    document = json.load(f)
+jsonschema.validators.validator_for(schema).check_schema(schema)
+try:
+    jsonschema.validate(document, schema)
+except jsonschema.ValidationError as error:
+    print(error)
+    sys.exit(1)
