@@ -10,6 +10,9 @@
 
 namespace fcfw::ctl {
 
+using fcfw::component::AdapterText;
+using fcfw::hba::FieldText;
+
 namespace {
 
 const char* SourceText(IdentitySource source) {

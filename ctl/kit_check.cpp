@@ -7,7 +7,8 @@
 #include <memory>
 
 #include "ctl/package_contents.h"
-#include "hba/command_stream.h"
+#include "shell/command_stream.h"
+#include "shell/quote.h"
 
 namespace fcfw::ctl {
 
@@ -27,7 +28,7 @@ bool BelowKitTop(const std::string& entry, std::string* rest) {
 
 std::vector<std::string> ArchiveEntries(const std::string& zip) {
     std::vector<std::string> entries;
-    CommandStream list("unzip -Z1 " + ShellQuoted(zip) + " 2>/dev/null");
+    fcfw::shell::CommandStream list("unzip -Z1 " + fcfw::shell::ShellQuoted(zip) + " 2>/dev/null");
     std::string line;
     while (list.ReadLine(&line)) {
         if (!line.empty() && line.back() == '\n') line.pop_back();

@@ -14,6 +14,10 @@
 
 namespace fcfw::ctl {
 
+using fcfw::component::XmlDocOwner;
+using fcfw::component::XmlParserCtxtOwner;
+using fcfw::component::XmlStringOwner;
+
 namespace {
 
 const char* const kFields[] = {"type", "device_id", "model", "firmware", "bios", "boot", "duration"};

@@ -6,11 +6,12 @@
 
 #include <string>
 
+#include "component/host_paths.h"
 #include "ctl/finding.h"
 
 namespace fcfw::ctl {
 
-constexpr char kReferenceFileName[] = "reference.xml";
+constexpr const char* kReferenceFileName = fcfw::paths::kReferenceFile;
 
 Findings CheckReferenceFile(const std::string& package);
 

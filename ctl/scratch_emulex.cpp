@@ -1,8 +1,9 @@
 #include "ctl/scratch_emulex.h"
 
-#include "component/flash_tool.h"
 #include "component/text_convert.h"
-#include "hba/command_stream.h"
+#include "shell/command_output.h"
+#include "shell/quote.h"
+#include "shell/runner.h"
 
 namespace fcfw::ctl {
 
@@ -10,11 +11,11 @@ int ScratchEmulex::PrepareKit() {
     // The folder is quoted, the glob after it is left to the shell, as the
     // component leaves it. The helpers' complaints (no kit, no images) are
     // the business of "check", not of the plan's output.
-    const std::string package = ShellQuoted(package_);
+    const std::string package = fcfw::shell::ShellQuoted(package_);
     ReadCommandOutput("unzip -o " + package + "/elxflashStandalone*.zip 2>/dev/null");
-    RunShellCommand("chmod 755 ./elxflashStandalone*/lx/elxflash.sh 2>/dev/null");
-    RunShellCommand("cp " + package + "/boot/* ./elxflashStandalone*/boot/ 2>/dev/null");
-    RunShellCommand("cp " + package + "/firmware/* ./elxflashStandalone*/firmware/ 2>/dev/null");
+    (void)fcfw::shell::Run("chmod 755 ./elxflashStandalone*/lx/elxflash.sh 2>/dev/null");
+    (void)fcfw::shell::Run("cp " + package + "/boot/* ./elxflashStandalone*/boot/ 2>/dev/null");
+    (void)fcfw::shell::Run("cp " + package + "/firmware/* ./elxflashStandalone*/firmware/ 2>/dev/null");
     return 0;
 }
 

@@ -13,14 +13,16 @@
 #include <memory>
 #include <sstream>
 
+#include "tests/support/programs.h"
+
 namespace fcfw::ctl::test {
 
 namespace fs = std::filesystem;
 
 std::string ProgramBinary(const std::string& program) {
-    if (program == "fcfw-brocade") return FCFW_BROCADE_BINARY;
-    if (program == "fcfw-emulex") return FCFW_EMULEX_BINARY;
-    return FCFW_BINARY;
+    if (program == "fcfw-brocade") return fcfw::test::BrocadeBinary();
+    if (program == "fcfw-emulex") return fcfw::test::EmulexBinary();
+    return fcfw::test::QLogicBinary();
 }
 
 sim::CommandResult RunCtl(sim::SimHost& host, std::vector<std::string> args, const std::string& tmpdir) {
