@@ -1,5 +1,6 @@
 #include "ctl/program_plan.h"
 
+#include "component/host_paths.h"
 #include "ctl/detached_component.h"
 #include "ctl/scratch_directory.h"
 #include "ctl/scratch_emulex.h"
@@ -16,7 +17,7 @@ template <class Component>
 bool LoadReferencesOf(const std::string& package, Component& component, std::string* error) {
     const WorkingDirectory in(package);
     if (in.entered() && component.LoadReferences()) return true;
-    *error = package + "/reference.xml is missing or not well-formed (fcfwctl check tells why)";
+    *error = package + "/" + fcfw::paths::kReferenceFile + " is missing or not well-formed (fcfwctl check tells why)";
     return false;
 }
 

@@ -237,8 +237,8 @@ bool IsDottedIdentityList(const std::string& text) {
 Findings CheckReferenceFile(const std::string& package) {
     const std::string path = package + "/" + kReferenceFileName;
     struct stat info;
-    if (stat(path.c_str(), &info) != 0) return {ErrorAt(kReferenceFileName, 0, "the package has no reference.xml")};
-    if (!S_ISREG(info.st_mode)) return {ErrorAt(kReferenceFileName, 0, "reference.xml is not a regular file")};
+    if (stat(path.c_str(), &info) != 0) return {ErrorAt(kReferenceFileName, 0, std::string("the package has no ") + kReferenceFileName)};
+    if (!S_ISREG(info.st_mode)) return {ErrorAt(kReferenceFileName, 0, std::string(kReferenceFileName) + " is not a regular file")};
 
     Findings findings;
     XmlDocOwner doc = ParseReference(path, &findings);
