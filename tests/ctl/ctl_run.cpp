@@ -80,6 +80,17 @@ std::vector<const xmlNode*> Children(const xmlNode* parent, const char* name) {
 
 }  // namespace
 
+void SuppressRealLibraryLeaks() {
+#if defined(__SANITIZE_ADDRESS__)
+    // The library has no frame pointers: only the slow unwinder gets past its
+    // frames to the registry call the suppression names.
+    std::string options = "fast_unwind_on_malloc=0:print_suppressions=0:suppressions=" FCFW_HBALINUX_LSAN;
+    const char* old = std::getenv("LSAN_OPTIONS");
+    if (old && *old) options = std::string(old) + ":" + options;
+    setenv("LSAN_OPTIONS", options.c_str(), 1);
+#endif
+}
+
 std::string SchemaProblems(const std::string& command, const std::string& document) {
     char name[] = "/tmp/fcfwctl-json.XXXXXX";
     const int fd = mkstemp(name);

@@ -46,6 +46,11 @@ std::map<std::string, std::string> Snapshot(const std::string& root);
 // The host names of sim/hosts (every *.host file), sorted.
 std::vector<std::string> SimulatedHosts();
 
+// Under the sanitizers, the programs started after this call do not count the
+// real FC-HBA library's own leaks (its tables outlive its free handler); the
+// suppressions are the real-library tests' own.
+void SuppressRealLibraryLeaks();
+
 // The "adapter ID" names a host text declares, in order.
 std::vector<std::string> DeclaredAdapters(const std::string& host_text);
 

@@ -58,6 +58,7 @@ Json ReportPart(const Json& program) {
 class PlanOnHost : public sim::SimHostTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(PlanOnHost, EqualsDiscoveryReportsAndWritesNothing) {
+    if (GetParam() == "fcoe-hbalinux") SuppressRealLibraryLeaks();
     SimHost host = HostNamed(GetParam());
     host.Build();
     const auto package_before = Snapshot(host.PackageDir());

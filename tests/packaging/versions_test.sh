@@ -1,7 +1,7 @@
 #!/bin/sh
 # Usage: versions_test.sh VERSION DEBIAN_CHANGELOG RPM_SPEC
 # The packages carry the project's version (the top-level CMakeLists): the
-# newest debian/changelog entry, the spec's Version and its newest %changelog
+# newest debian/changelog entry, the RPM spec file's Version and its newest %changelog
 # entry. A release that bumps one and forgets another fails here.
 set -u
 version=$1 changelog=$2 spec=$3
@@ -13,10 +13,10 @@ deb=$(sed -n '1s/^fcfw (\([^)]*\)).*/\1/p' "$changelog")
 [ "${deb%-*}" = "$version" ] || fail "debian/changelog's newest entry is '$deb', the project is $version"
 
 rpm=$(sed -n 's/^Version:[[:space:]]*\([^[:space:]]*\)[[:space:]]*$/\1/p' "$spec")
-[ "$rpm" = "$version" ] || fail "the spec's Version is '$rpm', the project is $version"
+[ "$rpm" = "$version" ] || fail "the RPM spec file's Version is '$rpm', the project is $version"
 
 entry=$(sed -n '/^%changelog/,$ { /^\* /{ s/.* - \([^ ]*\)$/\1/p; q; } }' "$spec")
-[ "${entry%-*}" = "$version" ] || fail "the spec's newest %changelog entry is '$entry', the project is $version"
+[ "${entry%-*}" = "$version" ] || fail "the RPM spec file's newest %changelog entry is '$entry', the project is $version"
 
 [ "$failed" -eq 0 ] && echo "packages carry version $version"
 exit "$failed"
