@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "component/console_notice.h"
-#include "component/host_paths.h"
+#include "paths/host_paths.h"
 #include "shell/runner.h"
 
 namespace {

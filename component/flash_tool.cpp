@@ -4,7 +4,7 @@
 
 #include "component/component_log.h"
 #include "component/engine_check.h"
-#include "component/host_paths.h"
+#include "paths/host_paths.h"
 #include "shell/runner.h"
 
 namespace fcfw::component {

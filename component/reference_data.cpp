@@ -9,7 +9,7 @@
 #include <libxml/SAX2.h>
 
 #include "component/console_notice.h"
-#include "component/host_paths.h"
+#include "paths/host_paths.h"
 #include "component/text_convert.h"
 #include "component/xml_owners.h"
 

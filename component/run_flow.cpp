@@ -1,7 +1,7 @@
 // The one main flow of a run and the install decision it rests on.
 #include "component/base_component.h"
 #include "component/flash_lock.h"
-#include "component/host_paths.h"
+#include "paths/host_paths.h"
 
 using fcfw::component::FlashLock;
 

@@ -1,6 +1,6 @@
 #include "ctl/program_plan.h"
 
-#include "component/host_paths.h"
+#include "paths/host_paths.h"
 #include "ctl/detached_component.h"
 #include "ctl/scratch_directory.h"
 #include "ctl/scratch_emulex.h"

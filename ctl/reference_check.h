@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "component/host_paths.h"
+#include "paths/host_paths.h"
 #include "ctl/finding.h"
 
 namespace fcfw::ctl {

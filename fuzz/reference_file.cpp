@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "component/host_paths.h"
+#include "paths/host_paths.h"
 #include "component/reference_data.h"
 #include "fuzz/fuzz_check.h"
 

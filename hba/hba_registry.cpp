@@ -8,6 +8,7 @@
 
 #include "hba/fchba_text.h"
 #include "hba/hba_conf_line.h"
+#include "paths/host_paths.h"
 
 using fcfw::hba::CopyCut;
 using fcfw::hba::FieldText;
@@ -16,7 +17,7 @@ using fcfw::hba::ParseHbaConfLine;
 
 namespace {
 
-constexpr const char* kConfigPath = "/etc/hba.conf";
+constexpr const char* kConfigPath = fcfw::paths::kHbaConf;
 constexpr int kLineBufferSize = 512;  // longer lines arrive as 511-character pieces
 constexpr int kVendorNameSize = 256;
 

@@ -8,6 +8,7 @@
 #include "sim/host/fcoe_fields.h"
 #include "sim/host/host_description.h"
 #include "sim/host/record_fields.h"
+#include "paths/host_paths.h"
 
 namespace fcfw::sim {
 
@@ -175,7 +176,7 @@ private:
         if (k == "library") return OpenLibrary(l.rest);
         if (k == "engine") return OpenEngine(l.rest);
         if (k == "kit") return OpenKit(l.rest);
-        if (k == "hba.conf") return CloseBlocks(), AddFile("/etc/hba.conf", l.rest);
+        if (k == "hba.conf") return CloseBlocks(), AddFile(paths::kHbaConf, l.rest);
         if (k == "file") return CloseBlocks(), FileDirective(l.rest);
         if (k == "sysfs-pci") return CloseBlocks(), PciDevice(l.rest, nullptr);
         if (k == "hide") return CloseBlocks(), HidePath(l.rest);

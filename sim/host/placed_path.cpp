@@ -1,4 +1,5 @@
 #include "sim/host/placed_path.h"
+#include "paths/host_paths.h"
 
 #include <limits.h>
 #include <stdlib.h>
@@ -15,8 +16,8 @@ bool Under(const std::string& path, const std::string& dir) {
 }  // namespace
 
 std::string PlacedPath(const std::string& root, const std::string& path) {
-    // The host's /sys and /var/vbx replace the real ones whole.
-    if (Under(path, "/sys") || Under(path, "/var/vbx")) return root + path;
+    // The host's /sys and log directory replace the real ones whole.
+    if (Under(path, "/sys") || Under(path, paths::kLogDirectory)) return root + path;
     // The longest existing directory above path, resolved; the rest as given.
     std::string base = path;
     std::string rest;

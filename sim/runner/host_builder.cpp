@@ -9,6 +9,7 @@
 #include "sim/runner/host_plan.h"
 #include "sim/runner/kit_builder.h"
 #include "sim/runner/pci_builder.h"
+#include "paths/host_paths.h"
 
 namespace fcfw::sim {
 
@@ -42,7 +43,7 @@ std::string StandinLibraryFile(const LibrarySpec& library) {
 
 bool BuildHost(const std::string& host_text, const HostDescription& host, const std::string& tools,
                const HostPlan& plan, std::string& why) {
-    if (!MakeDirs(plan.package, why) || !MakeDirs(plan.root + "/var/vbx", why) ||
+    if (!MakeDirs(plan.package, why) || !MakeDirs(plan.root + paths::kLogDirectory, why) ||
         !MakeDirs(plan.root + "/sys/devices", why) || !MakeDirs(plan.root + "/sys/bus/pci/devices", why) ||
         !WriteFile(plan.trace, "", 0644, why) || !WriteFile(plan.records, "", 0644, why))
         return false;

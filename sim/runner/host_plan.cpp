@@ -2,6 +2,7 @@
 #include <set>
 
 #include "sim/runner/host_plan.h"
+#include "paths/host_paths.h"
 
 namespace fcfw::sim {
 
@@ -30,7 +31,7 @@ HostPlan PlanHost(const HostDescription& host, const std::string& work) {
     for (const LibrarySpec& lib : host.libraries) placed.insert(lib.path);
     for (const SymlinkSpec& link : host.symlinks) placed.insert(link.path);
     std::vector<std::string> hide = host.hidden;
-    hide.push_back("/etc/hba.conf");
+    hide.push_back(fcfw::paths::kHbaConf);
     hide.insert(hide.end(), std::begin(kDirectLoadPaths), std::end(kDirectLoadPaths));
     for (const std::string& path : hide)
         if (!placed.count(path)) plan.hidden.push_back(path);

@@ -20,6 +20,7 @@
 #include "sim/host/placed_path.h"
 #include "sim/runner/file_util.h"
 #include "sim/runner/sysfs_copy.h"
+#include "paths/host_paths.h"
 
 namespace fcfw::sim {
 
@@ -89,12 +90,12 @@ public:
             return Failed(why, "cannot bind " + plan_.root);
         if (!Fill("/", why)) return false;
         if (!sysfs_.Show(plan_.root + "/sys", view_ + "/sys", why)) return false;
-        // The host folder and /var/vbx are the real folders, shared by every
+        // The host folder and the log directory are the real folders, shared by every
         // command on the host.
         if (!BindOver(plan_.work, view_ + plan_.work, why) ||
-            !BindOver(plan_.root + "/var/vbx", view_ + "/var/vbx", why))
+            !BindOver(plan_.root + paths::kLogDirectory, view_ + paths::kLogDirectory, why))
             return false;
-        return !plan_.var_vbx_read_only || RemountReadOnly(view_ + "/var/vbx", why);
+        return !plan_.var_vbx_read_only || RemountReadOnly(view_ + paths::kLogDirectory, why);
     }
 
 private:

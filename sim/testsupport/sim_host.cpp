@@ -7,29 +7,20 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include "paths/host_paths.h"
 #include "sim/host/placed_path.h"
+#include "sim/testsupport/file_bytes.h"
 
 namespace fcfw::sim {
 
 namespace {
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void Spit(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
 // The report path of an fcfw command line ("/d PATH" or "-d PATH"), or "".
 std::string ReportArgument(const std::vector<std::string>& command) {
@@ -90,6 +81,19 @@ int Spawn(const std::vector<std::string>& argv, const std::string& out, const st
 
 }  // namespace
 
+CommandResult RunHere(const std::vector<std::string>& command, int timeout_seconds) {
+    CommandResult r;
+    const std::string folder = TempFolder();
+    if (folder.empty()) return r;
+    r.status = Spawn(command, folder + "/out", folder + "/err", timeout_seconds);
+    r.out = ReadBytes(folder + "/out");
+    r.err = ReadBytes(folder + "/err");
+    std::remove((folder + "/out").c_str());
+    std::remove((folder + "/err").c_str());
+    rmdir(folder.c_str());
+    return r;
+}
+
 SimHost::SimHost(std::string text) : text_(std::move(text)) {
     top_ = TempFolder();
     work_ = top_ + "/host";
@@ -131,10 +135,10 @@ SimHost& SimHost::Append(const std::string& text) {
 
 void SimHost::Build() {
     std::string host_file = top_ + "/host.txt";
-    Spit(host_file, text_);
+    WriteBytes(host_file, text_);
     int status = Spawn({FCFW_SIM_RUNNER, "--work", work_, "--build-only", host_file}, top_ + "/build.out",
                        top_ + "/build.err", 60);
-    if (status != 0) ADD_FAILURE() << "SimHost: building the host failed: " << Slurp(top_ + "/build.err");
+    if (status != 0) ADD_FAILURE() << "SimHost: building the host failed: " << ReadBytes(top_ + "/build.err");
     built_ = true;
 }
 
@@ -144,8 +148,8 @@ CommandResult SimHost::Run(const std::vector<std::string>& command, int timeout_
     argv.insert(argv.end(), command.begin(), command.end());
     CommandResult r;
     r.status = Spawn(argv, top_ + "/run.out", top_ + "/run.err", timeout_seconds);
-    r.out = Slurp(top_ + "/run.out");
-    r.err = Slurp(top_ + "/run.err");
+    r.out = ReadBytes(top_ + "/run.out");
+    r.err = ReadBytes(top_ + "/run.err");
     if (r.err.compare(0, 10, "run-host: ") == 0) ADD_FAILURE() << "SimHost: " << r.err;
     KeepReport(command, r);
     return r;
@@ -165,7 +169,7 @@ void SimHost::KeepReport(const std::vector<std::string>& command, const CommandR
     std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "report";
     for (char& c : name)
         if (c == '/' || c == ' ') c = '_';
-    Spit(std::string(folder) + "/" + name + "." + std::to_string(getpid()) + "." + std::to_string(++kept) + ".xml",
+    WriteBytes(std::string(folder) + "/" + name + "." + std::to_string(getpid()) + "." + std::to_string(++kept) + ".xml",
          ReadFile(report));
 }
 
@@ -174,8 +178,8 @@ std::string SimHost::HostPath(const std::string& path) const {
     return PlacedPath(work_ + "/root", path);
 }
 
-std::string SimHost::Log() const { return ReadFile("/var/vbx/Component.log"); }
-std::string SimHost::ReadFile(const std::string& path) const { return Slurp(HostPath(path)); }
+std::string SimHost::Log() const { return ReadFile(paths::kLog); }
+std::string SimHost::ReadFile(const std::string& path) const { return ReadBytes(HostPath(path)); }
 
 bool SimHost::HasFile(const std::string& path) const {
     struct stat st;
@@ -186,7 +190,7 @@ bool SimHost::HasFile(const std::string& path) const {
 
 std::vector<TraceLine> SimHost::Trace() const {
     std::vector<TraceLine> lines;
-    std::istringstream in(Slurp(work_ + "/trace.log"));
+    std::istringstream in(ReadBytes(work_ + "/trace.log"));
     std::string line;
     while (std::getline(in, line)) {
         size_t space = line.find(' ');
@@ -203,7 +207,7 @@ std::vector<std::string> SimHost::TraceCalls(const std::string& library) const {
 }
 
 std::vector<EngineCall> SimHost::EngineCalls() const {
-    return ParseEngineRecords(Slurp(work_ + "/engines.log"));
+    return ParseEngineRecords(ReadBytes(work_ + "/engines.log"));
 }
 
 bool SimHost::NamespacesAvailable(std::string* why) {
@@ -212,7 +216,7 @@ bool SimHost::NamespacesAvailable(std::string* why) {
     if (available < 0) {
         std::string top = TempFolder();
         available = Spawn({FCFW_SIM_RUNNER, "--check"}, top + "/out", top + "/err", 30) == 0;
-        reason = Slurp(top + "/err");
+        reason = ReadBytes(top + "/err");
         std::error_code ignored;
         std::filesystem::remove_all(top, ignored);
     }

@@ -28,6 +28,10 @@ struct TraceLine {
     std::string call;
 };
 
+// Runs a command (argv form, the program by its full path) on this machine
+// itself, outside any host; killed after timeout_seconds (status 128 + 9).
+CommandResult RunHere(const std::vector<std::string>& command, int timeout_seconds = 120);
+
 class SimHost {
 public:
     // A host file path, or the name of a host in sim/hosts ("qlogic-single").
@@ -50,7 +54,7 @@ public:
     // Builds the host without running anything (for tests that inspect it).
     void Build();
 
-    std::string Log() const;  // /var/vbx/Component.log ("" when absent)
+    std::string Log() const;  // the log ("" when absent)
     // A file as the host shows it: relative paths are in the package
     // directory; an absolute path is read from the host folder, which holds
     // every file the host placed and every file a command wrote; "" when

@@ -9,9 +9,11 @@
 #include "ctl/reference_check.h"
 #include "tests/ctl/ctl_run.h"
 
-namespace fcfw::ctl::test {
+namespace fcfw::test {
 namespace {
 
+using ctl::IsDottedIdentityList;
+using ctl::MissingKitParts;
 using sim::SimHost;
 
 // A reference file whose device fields start on line 4.
@@ -159,4 +161,4 @@ TEST(CheckRules, DottedIdentitiesAndKitParts) {
 }
 
 }  // namespace
-}  // namespace fcfw::ctl::test
+}  // namespace fcfw::test

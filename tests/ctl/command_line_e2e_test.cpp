@@ -4,7 +4,7 @@
 
 #include "tests/ctl/ctl_run.h"
 
-namespace fcfw::ctl::test {
+namespace fcfw::test {
 namespace {
 
 using sim::SimHost;
@@ -46,4 +46,4 @@ TEST_F(CommandLineTest, UsageErrorsEndWithTwoOnStandardError) {
 }
 
 }  // namespace
-}  // namespace fcfw::ctl::test
+}  // namespace fcfw::test

@@ -3,7 +3,6 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,9 +12,10 @@
 #include <memory>
 #include <sstream>
 
+#include "sim/testsupport/file_bytes.h"
 #include "tests/support/programs.h"
 
-namespace fcfw::ctl::test {
+namespace fcfw::test {
 
 namespace fs = std::filesystem;
 
@@ -32,24 +32,6 @@ sim::CommandResult RunCtl(sim::SimHost& host, std::vector<std::string> args, con
 }
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs a command line and returns its output and exit status.
-int Capture(const std::string& command, std::string* output) {
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    char buffer[512];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output->append(buffer, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string Attribute(const xmlNode* node, const char* name) {
     xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
@@ -80,30 +62,20 @@ std::vector<const xmlNode*> Children(const xmlNode* parent, const char* name) {
 
 }  // namespace
 
-void SuppressRealLibraryLeaks() {
-#if defined(__SANITIZE_ADDRESS__)
-    // The library has no frame pointers: only the slow unwinder gets past its
-    // frames to the registry call the suppression names.
-    std::string options = "fast_unwind_on_malloc=0:print_suppressions=0:suppressions=" FCFW_HBALINUX_LSAN;
-    const char* old = std::getenv("LSAN_OPTIONS");
-    if (old && *old) options = std::string(old) + ":" + options;
-    setenv("LSAN_OPTIONS", options.c_str(), 1);
-#endif
-}
-
 std::string SchemaProblems(const std::string& command, const std::string& document) {
     char name[] = "/tmp/fcfwctl-json.XXXXXX";
     const int fd = mkstemp(name);
     if (fd == -1) return "cannot make a temporary file";
     const bool written = write(fd, document.data(), document.size()) == static_cast<ssize_t>(document.size());
     close(fd);
-    std::string output;
-    const int status = written ? Capture(std::string("python3 ") + FCFW_JSON_VALIDATOR + " " FCFW_DOCS_DIR "/fcfwctl-" +
-                                             command + ".schema.json " + name + " 2>&1",
-                                         &output)
-                               : -1;
+    if (!written) {
+        unlink(name);
+        return "cannot write a temporary file";
+    }
+    const sim::CommandResult r = sim::RunHere(
+        {"/usr/bin/env", "python3", FCFW_JSON_VALIDATOR, FCFW_DOCS_DIR "/fcfwctl-" + command + ".schema.json", name});
     unlink(name);
-    return status == 0 ? std::string() : "schema validation failed (" + std::to_string(status) + "): " + output;
+    return r.status == 0 ? std::string() : "schema validation failed (" + std::to_string(r.status) + "): " + r.out + r.err;
 }
 
 Json RunCtlJson(sim::SimHost& host, const std::vector<std::string>& args, int expected_status,
@@ -153,7 +125,7 @@ std::map<std::string, std::string> Snapshot(const std::string& root) {
         } else if (it->is_directory()) {
             entries[path] = "folder";
         } else {
-            entries[path] = "file " + ReadAll(it->path().string());
+            entries[path] = "file " + sim::ReadBytes(it->path().string());
         }
     }
     return entries;
@@ -178,4 +150,4 @@ std::vector<std::string> DeclaredAdapters(const std::string& host_text) {
     return names;
 }
 
-}  // namespace fcfw::ctl::test
+}  // namespace fcfw::test

@@ -10,7 +10,7 @@
 
 #include "sim/testsupport/sim_host.h"
 
-namespace fcfw::ctl::test {
+namespace fcfw::test {
 
 using Json = nlohmann::json;
 
@@ -46,12 +46,7 @@ std::map<std::string, std::string> Snapshot(const std::string& root);
 // The host names of sim/hosts (every *.host file), sorted.
 std::vector<std::string> SimulatedHosts();
 
-// Under the sanitizers, the programs started after this call do not count the
-// real FC-HBA library's own leaks (its tables outlive its free handler); the
-// suppressions are the real-library tests' own.
-void SuppressRealLibraryLeaks();
-
 // The "adapter ID" names a host text declares, in order.
 std::vector<std::string> DeclaredAdapters(const std::string& host_text);
 
-}  // namespace fcfw::ctl::test
+}  // namespace fcfw::test

@@ -4,7 +4,7 @@
 
 #include "tests/ctl/ctl_run.h"
 
-namespace fcfw::ctl::test {
+namespace fcfw::test {
 namespace {
 
 using sim::SimHost;
@@ -107,4 +107,4 @@ TEST_F(DevicesTest, HostWithoutLibrariesListsNothing) {
 }
 
 }  // namespace
-}  // namespace fcfw::ctl::test
+}  // namespace fcfw::test

@@ -10,8 +10,9 @@
 #include <utility>
 
 #include "tests/ctl/ctl_run.h"
+#include "tests/support/real_library_leaks.h"
 
-namespace fcfw::ctl::test {
+namespace fcfw::test {
 namespace {
 
 using sim::SimHost;
@@ -58,7 +59,7 @@ Json ReportPart(const Json& program) {
 class PlanOnHost : public sim::SimHostTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(PlanOnHost, EqualsDiscoveryReportsAndWritesNothing) {
-    if (GetParam() == "fcoe-hbalinux") SuppressRealLibraryLeaks();
+    if (GetParam() == "fcoe-hbalinux") fcfw::test::SuppressRealLibraryLeaks();
     SimHost host = HostNamed(GetParam());
     host.Build();
     const auto package_before = Snapshot(host.PackageDir());
@@ -179,4 +180,4 @@ TEST_F(PlanTest, PackageOptionAndErrors) {
 }
 
 }  // namespace
-}  // namespace fcfw::ctl::test
+}  // namespace fcfw::test

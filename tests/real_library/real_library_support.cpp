@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "tests/support/real_library_leaks.h"
+
 namespace fcfw::test {
 
 namespace {
@@ -79,26 +81,8 @@ std::string RealLibraryFile() {
     return "/usr/lib/libhbalinux.so.2";
 }
 
-namespace {
-
-// Under the sanitizers the programs a test starts check for leaks at exit;
-// the library's own are suppressed for them (the test itself is unaffected:
-// options are read when a program starts).
-void SuppressTheLibrarysLeaks() {
-#if defined(__SANITIZE_ADDRESS__)
-    const char* old = std::getenv("LSAN_OPTIONS");
-    // The library has no frame pointers: only the slow unwinder gets past
-    // its frames to the registry call the suppression names.
-    std::string options = "fast_unwind_on_malloc=0:print_suppressions=0:suppressions=" FCFW_HBALINUX_LSAN;
-    if (old && *old && std::string(old).find(options) == std::string::npos) options = std::string(old) + ":" + options;
-    setenv("LSAN_OPTIONS", options.c_str(), 1);
-#endif
-}
-
-}  // namespace
-
 void RealLibraryTest::SetUp() {
-    SuppressTheLibrarysLeaks();
+    fcfw::test::SuppressRealLibraryLeaks();
     fcfw::sim::SimHostTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     struct stat st;

@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "component/base_component.h"
-#include "component/host_paths.h"
+#include "paths/host_paths.h"
+#include "sim/testsupport/file_bytes.h"
 
 namespace fcfw::test {
 
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
+inline std::string ReadFile(const std::string& path) { return sim::ReadBytes(path); }
+inline void WriteFile(const std::string& path, const std::string& bytes) { sim::WriteBytes(path, bytes); }
 bool Exists(const std::string& path);
 
 // True on a simulated host, which shows its own /var/vbx through a mount at

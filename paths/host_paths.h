@@ -10,6 +10,8 @@ inline constexpr char kLogDirectory[] = "/var/vbx";
 inline constexpr char kLog[] = "/var/vbx/Component.log";
 // Locked (never written) by install runs around the flash step.
 inline constexpr char kFlashLock[] = "/var/vbx/.fcfw-flash.lock";
+// The FC-HBA libraries to load, one line each.
+inline constexpr char kHbaConf[] = "/etc/hba.conf";
 // The package's reference file, in the working directory.
 inline constexpr char kReferenceFile[] = "reference.xml";
 
