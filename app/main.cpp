@@ -19,15 +19,12 @@ int RunComponent(int argc, char** argv) {
         case fcfw::kParseFailed:
             std::cout << "ERROR! : Failed to parse command line" << std::endl;
             return fcfw::kExitFailed;
-        case fcfw::kParseUsage:
-            return fcfw::kExitNothingDone;
-        case fcfw::kParseHelp:
-            return fcfw::kExitAnswered;
+        case fcfw::kParseUsage: return fcfw::kExitNothingDone;
+        case fcfw::kParseHelp: return fcfw::kExitAnswered;
         case fcfw::kParseVersion:
             std::cout << FCFW_PROGRAM_NAME " " FCFW_VERSION << std::endl;
             return fcfw::kExitAnswered;
-        default:
-            return component.Run();
+        default: return component.Run();
     }
 }
 

@@ -13,10 +13,8 @@ void CBaseCmp::EvaluateBootCode(EntryIdentity identity) {
         if (r == -1) continue;
         const ReferenceDevice& reference = references.devices[static_cast<std::size_t>(r)];
         const DiscoveredAdapter& adapter = inventory.At(i);
-        const std::wstring active =
-            NormalizeVersion(MultiByteToWide(AdapterText(adapter.OptionROMVersion).c_str()));
-        const std::wstring& entry_id =
-            identity == EntryIdentity::kReferenceDevice ? reference.device_id : id;
+        const std::wstring active = NormalizeVersion(MultiByteToWide(AdapterText(adapter.OptionROMVersion).c_str()));
+        const std::wstring& entry_id = identity == EntryIdentity::kReferenceDevice ? reference.device_id : id;
         info.devices.push_back(MakeBootCodeEntry(entry_id, adapter, reference, active));
     }
 }

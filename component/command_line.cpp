@@ -31,12 +31,9 @@ void ReportUnknownWord(const char* word) {
 
 void CBaseCmp::PrintUsage() {
     static const char* const kLines[] = {
-        "KTXXXXXX.vexor [options]",
-        "    options",
-        "    --------------------------",
-        "    /f = Force the installation",
-        "    /s = Execute silently",
-        "    /d [path] = Perform self-discovery and output to [path]",
+        "KTXXXXXX.vexor [options]",       "    options",
+        "    --------------------------", "    /f = Force the installation",
+        "    /s = Execute silently",      "    /d [path] = Perform self-discovery and output to [path]",
     };
     for (const char* line : kLines) {
         std::cout << line << std::endl;

@@ -26,9 +26,9 @@ inline constexpr char kKitAmbiguous[] = "%s: more than one Emulex kit in the pac
 inline constexpr char kKitNotUnpacked[] = "%s: Emulex kit not unpacked: %s";
 
 inline constexpr const char* kAllMessages[] = {
-    kNotRoot,           kUnknownOptionCase, kUnknownWord,      kReferenceUnreadable,
-    kReferenceMalformed, kReportNotCreated, kReportNotWritten, kLogNotWritten,
-    kEngineUnusable,    kKitMissing,        kKitAmbiguous,     kKitNotUnpacked,
+    kNotRoot,          kUnknownOptionCase, kUnknownWord,   kReferenceUnreadable, kReferenceMalformed,
+    kReportNotCreated, kReportNotWritten,  kLogNotWritten, kEngineUnusable,      kKitMissing,
+    kKitAmbiguous,     kKitNotUnpacked,
 };
 
 // The name lines start with: the base name of argv[0] ("fcfw" until set).

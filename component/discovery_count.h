@@ -10,7 +10,7 @@ namespace fcfw::console {
 
 class DiscoveryCount {
 public:
-    DiscoveryCount();  // shown only when standard error is a terminal
+    DiscoveryCount();   // shown only when standard error is a terminal
     ~DiscoveryCount();  // erases the count
     DiscoveryCount(const DiscoveryCount&) = delete;
     DiscoveryCount& operator=(const DiscoveryCount&) = delete;

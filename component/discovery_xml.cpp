@@ -84,6 +84,7 @@ private:
 
 bool CBaseCmp::WriteDiscoveryXml() {
     XmlDocOwner doc = ReportBuilder().Build(info);
-    if (!doc) fcfw::console::Say(fcfw::console::kReportNotWritten, {fcfw::console::Quoted(discovery_path), "out of memory"});
+    if (!doc)
+        fcfw::console::Say(fcfw::console::kReportNotWritten, {fcfw::console::Quoted(discovery_path), "out of memory"});
     return doc && SaveFormattedDocument(doc.get(), discovery_path);
 }

@@ -2,15 +2,14 @@
 
 #include "component/adapter_text.h"
 #include "component/reference_data.h"
+#include "component/text_convert.h"
 #include "component/version_helpers.h"
 #include "hba/discovered_adapter.h"
-#include "component/text_convert.h"
 
 namespace fcfw::component {
 
-FirmwareItem MakeFirmwareItem(const std::wstring& type, const std::wstring& version,
-                              const std::wstring& active_version, const std::wstring& duration,
-                              const std::wstring& shared) {
+FirmwareItem MakeFirmwareItem(const std::wstring& type, const std::wstring& version, const std::wstring& active_version,
+                              const std::wstring& duration, const std::wstring& shared) {
     FirmwareItem item;
     item.type = type;
     item.version = version;

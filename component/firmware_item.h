@@ -13,9 +13,8 @@ namespace fcfw::component {
 
 // `version` is what the package carries, `active_version` what the adapter
 // has; the action follows from CompareVersions(version, active).
-FirmwareItem MakeFirmwareItem(const std::wstring& type, const std::wstring& version,
-                              const std::wstring& active_version, const std::wstring& duration,
-                              const std::wstring& shared);
+FirmwareItem MakeFirmwareItem(const std::wstring& type, const std::wstring& version, const std::wstring& active_version,
+                              const std::wstring& duration, const std::wstring& shared);
 
 // The entry of an adapter whose one item is its boot code, compared with the
 // reference's bios version; `active_version` is the adapter's, normalised.

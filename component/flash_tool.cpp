@@ -20,8 +20,7 @@ int ExitCodeFromStatus(int status) {
     return WEXITSTATUS(status);
 }
 
-int RunFlashEngine(ComponentLog& log, const std::string& shown, const std::string& command,
-                   const std::string& engine) {
+int RunFlashEngine(ComponentLog& log, const std::string& shown, const std::string& command, const std::string& engine) {
     log << "Executing flash engine: " << shown << "\n";
     // Root runs the engine a moment later: nobody else may be able to replace
     // it in between, so it is made executable without group or world write.

@@ -21,7 +21,6 @@ int ExitCodeFromStatus(int status);
 // The flash step shared by the components: logs "Executing flash engine: "
 // and `shown`, makes `engine` executable when it is not empty, runs `command`,
 // logs "Flash Engine exit code: " and returns that exit code.
-int RunFlashEngine(ComponentLog& log, const std::string& shown, const std::string& command,
-                   const std::string& engine);
+int RunFlashEngine(ComponentLog& log, const std::string& shown, const std::string& command, const std::string& engine);
 
 }  // namespace fcfw::component

@@ -9,9 +9,9 @@
 #include <libxml/SAX2.h>
 
 #include "component/console_notice.h"
-#include "paths/host_paths.h"
 #include "component/text_convert.h"
 #include "component/xml_owners.h"
+#include "paths/host_paths.h"
 
 using fcfw::component::XmlDocOwner;
 using fcfw::component::XmlParserCtxtOwner;
@@ -22,8 +22,7 @@ namespace {
 using fcfw::paths::kReferenceFile;
 
 bool IsElement(const xmlNode* node, const char* name) {
-    return node->type == XML_ELEMENT_NODE &&
-           std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
+    return node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
 }
 
 // The first error the parser met, told on the console in one line instead
@@ -39,9 +38,7 @@ struct ParseProblem {
     }
 };
 
-ParseProblem& ProblemOf(void* ctx) {
-    return *static_cast<ParseProblem*>(static_cast<xmlParserCtxt*>(ctx)->_private);
-}
+ParseProblem& ProblemOf(void* ctx) { return *static_cast<ParseProblem*>(static_cast<xmlParserCtxt*>(ctx)->_private); }
 
 void NoteParseError(void* ctx, xmlError* error) {
     if (error == nullptr || error->level < XML_ERR_ERROR) return;
@@ -50,8 +47,7 @@ void NoteParseError(void* ctx, xmlError* error) {
 
 // The reference file needs no entities of its own. Refusing every entity
 // declaration stops an expansion bomb before anything is expanded.
-void RefuseEntityDeclaration(void* ctx, const xmlChar*, int, const xmlChar*, const xmlChar*,
-                             xmlChar*) {
+void RefuseEntityDeclaration(void* ctx, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
     auto* ctxt = static_cast<xmlParserCtxt*>(ctx);
     ProblemOf(ctx).Note("entity declarations are not accepted", xmlSAX2GetLineNumber(ctx));
     xmlStopParser(ctxt);

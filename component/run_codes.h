@@ -16,7 +16,7 @@ enum ExitStatus : int {
 enum ParseResult : int {
     kParseFailed = 0,  // the usage text was printed; the run stops with kExitFailed
     kParseRun = 1,
-    kParseUsage = 2,  // the usage text was asked for and printed
+    kParseUsage = 2,    // the usage text was asked for and printed
     kParseHelp = 3,     // --help: the usage text was printed; no failure
     kParseVersion = 4,  // --version: the caller prints the version
 };

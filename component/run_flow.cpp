@@ -6,12 +6,14 @@
 using fcfw::component::FlashLock;
 
 int CBaseCmp::Run() {
-    log << "---------------------------------------------------\n" << "Loading references...";
+    log << "---------------------------------------------------\n"
+        << "Loading references...";
     if (!references.LoadReferences()) {
         log << "FAILED!\n";
         return fcfw::kExitFailed;
     }
-    log << "done.\n" << "Performing discovery...\n";
+    log << "done.\n"
+        << "Performing discovery...\n";
     if (!Discover()) {
         return fcfw::kExitFailed;
     }
@@ -32,9 +34,8 @@ int CBaseCmp::Run() {
     }
     // Two install runs on one host must not flash at once: the later one
     // waits here until the earlier one's flash step has ended.
-    const FlashLock lock(fcfw::paths::kFlashLock, [this] {
-        log << "NOTICE : Another flash is running; waiting for it to finish.\n";
-    });
+    const FlashLock lock(fcfw::paths::kFlashLock,
+                         [this] { log << "NOTICE : Another flash is running; waiting for it to finish.\n"; });
     log << "Performing flash -- DO NOT INTERRUPT!\n";
     const int result = Flash();
     log << "Flash complete [" << result << "]\n";

@@ -97,13 +97,15 @@ bool Serialise(xmlDoc* doc, int fd, std::string* reason) {
     xmlOutputBuffer* out = xmlOutputBufferCreateIO(WriteWhole, nullptr, &destination, nullptr);
     // The buffer is closed (and freed) by the save; the descriptor is not.
     if (out && xmlSaveFormatFileTo(out, doc, nullptr, 1) >= 0) return true;
-    *reason = destination.error != 0 ? fcfw::console::ErrnoText(destination.error)
-              : !capture.Text().empty() ? capture.Text() : std::string("write failed");
+    *reason = destination.error != 0    ? fcfw::console::ErrnoText(destination.error)
+              : !capture.Text().empty() ? capture.Text()
+                                        : std::string("write failed");
     return false;
 }
 
 void ReportNotCreated(const std::string& path, int error) {
-    fcfw::console::Say(fcfw::console::kReportNotCreated, {fcfw::console::Quoted(path), fcfw::console::ErrnoText(error)});
+    fcfw::console::Say(fcfw::console::kReportNotCreated,
+                       {fcfw::console::Quoted(path), fcfw::console::ErrnoText(error)});
 }
 
 void ReportNotWritten(const std::string& path, const std::string& reason) {
@@ -114,9 +116,8 @@ void ReportNotWritten(const std::string& path, const std::string& reason) {
 // the path names it, its content when the path is a link to it.
 void DiscardPartialFile(const std::string& path, int fd, const struct stat& written) {
     struct stat named;
-    if (lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
-        named.st_dev == written.st_dev && named.st_ino == written.st_ino &&
-        ::unlink(path.c_str()) == 0) {
+    if (lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) && named.st_dev == written.st_dev &&
+        named.st_ino == written.st_ino && ::unlink(path.c_str()) == 0) {
         return;
     }
     // Not removable by this name (a link, or the unlink was refused): empty

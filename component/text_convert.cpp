@@ -15,9 +15,7 @@ std::wstring WidenBytes(const char* begin, const char* end) {
     return wide;
 }
 
-std::wstring WidenBytes(const std::string& bytes) {
-    return WidenBytes(bytes.data(), bytes.data() + bytes.size());
-}
+std::wstring WidenBytes(const std::string& bytes) { return WidenBytes(bytes.data(), bytes.data() + bytes.size()); }
 
 std::string NarrowBytes(const std::wstring& text) {
     std::string narrow;

@@ -27,8 +27,7 @@ int CompareDigitTokens(const std::wstring& left, const std::wstring& right) {
 std::vector<std::wstring> SplitString(const std::wstring& text, wchar_t separator) {
     std::vector<std::wstring> tokens;
     std::size_t start = 0;
-    for (std::size_t found = text.find(separator); found != std::wstring::npos;
-         found = text.find(separator, start)) {
+    for (std::size_t found = text.find(separator); found != std::wstring::npos; found = text.find(separator, start)) {
         tokens.push_back(text.substr(start, found - start));
         start = found + 1;
     }

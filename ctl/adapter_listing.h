@@ -26,9 +26,9 @@ struct AdapterView {
     std::string node_wwn;
     std::vector<std::string> port_wwns;
     std::optional<PciLocation> pci_location;  // only when the vendor identity gave one
-    std::string pci_id;        // "%.4x%.4x" vendor and device, or "N/A"
-    std::string subsystem_id;  // "%.4x%.4x" subsystem vendor and device
-    std::string device_id;     // the identity a reference file is matched against
+    std::string pci_id;                       // "%.4x%.4x" vendor and device, or "N/A"
+    std::string subsystem_id;                 // "%.4x%.4x" subsystem vendor and device
+    std::string device_id;                    // the identity a reference file is matched against
     std::string driver_version;
     std::string firmware_version;
     std::string boot_code_version;

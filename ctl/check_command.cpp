@@ -22,8 +22,8 @@ Json CheckJson(const std::string& package, const Findings& findings) {
 std::string CheckText(const std::string& package, const Findings& findings) {
     std::string text;
     for (const Finding& f : findings) {
-        text += f.file + (f.line > 0 ? ":" + std::to_string(f.line) : std::string()) + ": " +
-                SeverityText(f.severity) + ": " + f.message + "\n";
+        text += f.file + (f.line > 0 ? ":" + std::to_string(f.line) : std::string()) + ": " + SeverityText(f.severity) +
+                ": " + f.message + "\n";
     }
     return text + package + (PackageOk(findings) ? ": ok\n" : ": problems found\n");
 }

@@ -65,8 +65,8 @@ bool ParseCommandLine(int argc, char** argv, Options* options, std::string* erro
     while (optind < argc) {
         if ((letter = getopt_long(argc, argv, "+:jp:hV", kLongOptions, nullptr)) != -1) {
             if (!TakeOption(letter, options)) {
-                *error = std::string(letter == ':' ? "option needs an argument: " : "unknown option: ") +
-                         argv[optind - 1];
+                *error =
+                    std::string(letter == ':' ? "option needs an argument: " : "unknown option: ") + argv[optind - 1];
                 return false;
             }
             continue;

@@ -25,8 +25,9 @@ std::string Joined(const std::vector<std::string>& parts) {
 
 Json AdapterJson(const AdapterView& a) {
     Json pci = nullptr;
-    if (a.pci_location) pci = {{"domain", a.pci_location->domain}, {"bus", a.pci_location->bus},
-                               {"function", a.pci_location->function}};
+    if (a.pci_location)
+        pci = {
+            {"domain", a.pci_location->domain}, {"bus", a.pci_location->bus}, {"function", a.pci_location->function}};
     return {{"name", a.name},
             {"manufacturer", a.manufacturer},
             {"model", a.model},
@@ -55,8 +56,8 @@ Json DevicesJson(const std::vector<AdapterView>& adapters) {
 }
 
 std::string DevicesTable(const std::vector<AdapterView>& adapters) {
-    TextTable table({"NAME", "MANUFACTURER", "MODEL", "SERIAL", "NODE WWN", "PORT WWNS", "PCI", "PCI ID",
-                     "SUBSYSTEM", "DEVICE ID", "DRIVER", "FIRMWARE", "BOOT CODE", "IDENTITY", "LIBRARY"});
+    TextTable table({"NAME", "MANUFACTURER", "MODEL", "SERIAL", "NODE WWN", "PORT WWNS", "PCI", "PCI ID", "SUBSYSTEM",
+                     "DEVICE ID", "DRIVER", "FIRMWARE", "BOOT CODE", "IDENTITY", "LIBRARY"});
     for (const AdapterView& a : adapters) {
         table.AddRow({a.name, a.manufacturer, a.model, a.serial_number, a.node_wwn, Joined(a.port_wwns),
                       a.pci_location ? LocationText(*a.pci_location) : "", a.pci_id, a.subsystem_id, a.device_id,

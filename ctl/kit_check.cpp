@@ -55,12 +55,13 @@ void CheckImageFolder(const std::string& package, const std::string& folder, Fin
     struct stat info;
     const std::string path = package + "/" + folder;
     if (stat(path.c_str(), &info) != 0) {
-        findings->push_back(ErrorAt(folder + "/", 0, "the package has no " + folder +
-                                                         "/ folder: fcfw-emulex copies the kit's " + folder +
-                                                         " images from it"));
+        findings->push_back(ErrorAt(
+            folder + "/", 0,
+            "the package has no " + folder + "/ folder: fcfw-emulex copies the kit's " + folder + " images from it"));
     } else if (!S_ISDIR(info.st_mode)) {
-        findings->push_back(ErrorAt(folder, 0, folder + " is not a folder: fcfw-emulex copies the kit's " + folder +
-                                                   " images from " + folder + "/"));
+        findings->push_back(ErrorAt(
+            folder, 0,
+            folder + " is not a folder: fcfw-emulex copies the kit's " + folder + " images from " + folder + "/"));
     } else if (FolderEmpty(path)) {
         findings->push_back(WarningAt(folder + "/", 0, folder + "/ is empty: no image is copied into the kit"));
     }
@@ -96,7 +97,8 @@ std::vector<std::string> MissingKitParts(const std::vector<std::string>& entries
         firmware = firmware || rest.rfind("firmware/", 0) == 0;
     }
     std::vector<std::string> missing;
-    if (!script) missing.push_back("elxflashStandalone*/lx/elxflash.sh: the script that lists and flashes the adapters");
+    if (!script)
+        missing.push_back("elxflashStandalone*/lx/elxflash.sh: the script that lists and flashes the adapters");
     if (!boot) missing.push_back("elxflashStandalone*/boot/ folder: the boot images are copied into it");
     if (!firmware) missing.push_back("elxflashStandalone*/firmware/ folder: the firmware images are copied into it");
     return missing;
@@ -110,8 +112,9 @@ Findings CheckEmulexKit(const std::string& package) {
     } else if (kits.size() > 1) {
         std::string names;
         for (const std::string& kit : kits) names += (names.empty() ? "" : ", ") + kit;
-        findings.push_back(ErrorAt(kKitGlob, 0, std::to_string(kits.size()) + " Emulex kits (" + names +
-                                                    "): fcfw-emulex unpacks them with one pattern; keep exactly one"));
+        findings.push_back(ErrorAt(kKitGlob, 0,
+                                   std::to_string(kits.size()) + " Emulex kits (" + names +
+                                       "): fcfw-emulex unpacks them with one pattern; keep exactly one"));
     } else {
         CheckArchive(package, kits.front(), &findings);
     }

@@ -24,9 +24,7 @@ void CheckRegularFile(const std::string& package, const std::string& name, const
 void CheckVendor(const std::string& package, const VendorProgram& program, Findings* findings) {
     const std::string runs = std::string("the flash engine ") + program.program + " runs";
     switch (program.vendor) {
-        case Vendor::kQLogic:
-            CheckRegularFile(package, "qvqlafwupdate", runs, findings);
-            break;
+        case Vendor::kQLogic: CheckRegularFile(package, "qvqlafwupdate", runs, findings); break;
         case Vendor::kBrocade:
             CheckRegularFile(package, "bcu", runs, findings);
             CheckRegularFile(package, "bfa_boot_fw", "the boot image ./bcu is told to write", findings);

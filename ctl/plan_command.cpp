@@ -12,17 +12,19 @@ namespace {
 std::string Text(const std::wstring& text) { return NarrowBytes(text); }
 
 Json ItemJson(const FirmwareItem& item) {
-    return {{"type", Text(item.type)},          {"firmware_id", Text(item.firmware_id)},
-            {"version", Text(item.version)},    {"active_version", Text(item.active_version)},
-            {"action", Text(item.action)},      {"duration", Text(item.duration)},
-            {"message", Text(item.message)},    {"shared", Text(item.shared)}};
+    return {{"type", Text(item.type)},       {"firmware_id", Text(item.firmware_id)},
+            {"version", Text(item.version)}, {"active_version", Text(item.active_version)},
+            {"action", Text(item.action)},   {"duration", Text(item.duration)},
+            {"message", Text(item.message)}, {"shared", Text(item.shared)}};
 }
 
 Json DeviceJson(const DeviceEntry& entry) {
     Json items = Json::array();
     for (const FirmwareItem& item : entry.fw_items) items.push_back(ItemJson(item));
-    return {{"device_id", Text(entry.device_id)}, {"product_id", Text(entry.product_id)},
-            {"busnumber", Text(entry.busnumber)}, {"funcnumber", Text(entry.funcnumber)},
+    return {{"device_id", Text(entry.device_id)},
+            {"product_id", Text(entry.product_id)},
+            {"busnumber", Text(entry.busnumber)},
+            {"funcnumber", Text(entry.funcnumber)},
             {"items", items}};
 }
 
@@ -48,8 +50,8 @@ std::string ProgramText(const ProgramPlan& plan) {
         return text + "  no adapter found: \"" + plan.program.program + " /d\" would end with " +
                std::to_string(plan.discovery_status) + " and write no report\n";
     }
-    text += std::string("  install would flash: ") + YesNo(plan.would_flash) + "; with /f: " +
-            YesNo(plan.would_flash_forced) + "\n";
+    text += std::string("  install would flash: ") + YesNo(plan.would_flash) +
+            "; with /f: " + YesNo(plan.would_flash_forced) + "\n";
     text += "  engine: " + plan.engine_command + "   with /f: " + plan.engine_command_forced + "\n";
     if (plan.report.devices.empty()) return text + "  no adapter of this host matches the package\n";
     TextTable table({"  DEVICE ID", "PRODUCT", "ITEM", "ACTIVE", "PACKAGE", "ACTION"});

@@ -1,11 +1,11 @@
 #include "ctl/program_plan.h"
 
-#include "paths/host_paths.h"
 #include "ctl/detached_component.h"
 #include "ctl/scratch_directory.h"
 #include "ctl/scratch_emulex.h"
 #include "ctl/stdout_guard.h"
 #include "ctl/working_directory.h"
+#include "paths/host_paths.h"
 #include "vendors/brocade/brocade_component.h"
 #include "vendors/qlogic/qlogic_component.h"
 
@@ -64,8 +64,7 @@ bool PlanEmulex(const std::string& package, ProgramPlan* plan, std::string* erro
 
 }  // namespace
 
-bool PlanProgram(const VendorProgram& program, const std::string& package, ProgramPlan* plan,
-                 std::string* error) {
+bool PlanProgram(const VendorProgram& program, const std::string& package, ProgramPlan* plan, std::string* error) {
     plan->program = program;
     switch (program.vendor) {
         case Vendor::kQLogic: return PlanInPackage<QLogicComp::CComponent>(package, plan, error);

@@ -24,7 +24,6 @@ struct ProgramPlan {
 
 // False with the reason when the package's reference file cannot be read or
 // no scratch folder can be made.
-bool PlanProgram(const VendorProgram& program, const std::string& package, ProgramPlan* plan,
-                 std::string* error);
+bool PlanProgram(const VendorProgram& program, const std::string& package, ProgramPlan* plan, std::string* error);
 
 }  // namespace fcfw::ctl

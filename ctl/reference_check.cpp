@@ -143,8 +143,8 @@ void ReferenceWalk::Field(const xmlNode* field) {
             ignored.insert(reinterpret_cast<const char*>(attr->name));
     }
     for (const std::string& attr : ignored) {
-        Error(field, "attribute " + Quoted(attr) + " of " + Quoted(name) +
-                         " is ignored: the reader reads only 'value'");
+        Error(field,
+              "attribute " + Quoted(attr) + " of " + Quoted(name) + " is ignored: the reader reads only 'value'");
     }
     XmlStringOwner value(xmlGetNoNsProp(field, reinterpret_cast<const xmlChar*>("value")));
     if (!value) {
@@ -237,8 +237,10 @@ bool IsDottedIdentityList(const std::string& text) {
 Findings CheckReferenceFile(const std::string& package) {
     const std::string path = package + "/" + kReferenceFileName;
     struct stat info;
-    if (stat(path.c_str(), &info) != 0) return {ErrorAt(kReferenceFileName, 0, std::string("the package has no ") + kReferenceFileName)};
-    if (!S_ISREG(info.st_mode)) return {ErrorAt(kReferenceFileName, 0, std::string(kReferenceFileName) + " is not a regular file")};
+    if (stat(path.c_str(), &info) != 0)
+        return {ErrorAt(kReferenceFileName, 0, std::string("the package has no ") + kReferenceFileName)};
+    if (!S_ISREG(info.st_mode))
+        return {ErrorAt(kReferenceFileName, 0, std::string(kReferenceFileName) + " is not a regular file")};
 
     Findings findings;
     XmlDocOwner doc = ParseReference(path, &findings);

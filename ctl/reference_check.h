@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "paths/host_paths.h"
 #include "ctl/finding.h"
+#include "paths/host_paths.h"
 
 namespace fcfw::ctl {
 

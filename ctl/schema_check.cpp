@@ -36,7 +36,8 @@ Findings SchemaFindings(_xmlDoc* doc, const std::string& file) {
     const auto schema = ReferenceSchema();
     std::unique_ptr<xmlSchemaValidCtxt, SchemaValidFree> valid(schema ? xmlSchemaNewValidCtxt(schema.get()) : nullptr);
     if (!valid) {
-        collector.findings.push_back(WarningAt(file, 0, "the reference schema could not be loaded; the file was not checked against it"));
+        collector.findings.push_back(
+            WarningAt(file, 0, "the reference schema could not be loaded; the file was not checked against it"));
         return collector.findings;
     }
     xmlSchemaSetValidStructuredErrors(valid.get(), &XmlErrorCollector::Collect, &collector);

@@ -18,10 +18,10 @@ namespace {
 class QueryReader : public EmulexComp::CComponent {
 public:
     QueryReader() {
-        references.devices.push_back({L"Fibre Channel HBA", L"10df.f100.10df.f100", L"LPe12002", L"2.01a12",
-                                      L"5.03a8", L"", L"120"});
-        references.devices.push_back({L"Fibre Channel HBA", L"10DF.0714.10DF.E712", L"OCe11102", L"4.1.450.7",
-                                      L"4.1.450.7", L"", L"300"});
+        references.devices.push_back(
+            {L"Fibre Channel HBA", L"10df.f100.10df.f100", L"LPe12002", L"2.01a12", L"5.03a8", L"", L"120"});
+        references.devices.push_back(
+            {L"Fibre Channel HBA", L"10DF.0714.10DF.E712", L"OCe11102", L"4.1.450.7", L"4.1.450.7", L"", L"300"});
         references.devices.push_back({L"", L"0001.0002.0003.0004", L"", L"123", L"", L"", L""});
     }
 

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "paths/host_paths.h"
 #include "component/reference_data.h"
 #include "fuzz/fuzz_check.h"
+#include "paths/host_paths.h"
 
 namespace {
 

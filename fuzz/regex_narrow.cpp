@@ -10,23 +10,23 @@
 #include "regex/narrow/pattern.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Named patterns are process-wide, so they are defined once here and never
-  // by an input: "{ver}" and "{hex}" in a fuzzed pattern reach the inliner.
-  Pattern::DefineNamed("ver", "\\d+(?:\\.\\d+)*");
-  Pattern::DefineNamed("hex", "[0-9a-fA-F]{1,4}");
-  return 0;
+    // Named patterns are process-wide, so they are defined once here and never
+    // by an input: "{ver}" and "{hex}" in a fuzzed pattern reach the inliner.
+    Pattern::DefineNamed("ver", "\\d+(?:\\.\\d+)*");
+    Pattern::DefineNamed("hex", "[0-9a-fA-F]{1,4}");
+    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fcfw::fuzz::FuzzInput in(data, size);
-  const unsigned int flags = in.Byte() & 0x1Fu;
-  const std::string pattern_text = in.TextUntil('\0');
-  const std::string subject = in.Rest();
+    fcfw::fuzz::FuzzInput in(data, size);
+    const unsigned int flags = in.Byte() & 0x1Fu;
+    const std::string pattern_text = in.TextUntil('\0');
+    const std::string subject = in.Rest();
 
-  std::unique_ptr<Pattern> pattern(Pattern::Compile(pattern_text, flags));
-  if (!pattern) return 0;
-  for (const char* fixed : fcfw::fuzz::FixedSubjects())
-    fcfw::fuzz::ExerciseSubject(*pattern, std::string(fixed), false);
-  fcfw::fuzz::ExerciseSubject(*pattern, subject, true);
-  return 0;
+    std::unique_ptr<Pattern> pattern(Pattern::Compile(pattern_text, flags));
+    if (!pattern) return 0;
+    for (const char* fixed : fcfw::fuzz::FixedSubjects())
+        fcfw::fuzz::ExerciseSubject(*pattern, std::string(fixed), false);
+    fcfw::fuzz::ExerciseSubject(*pattern, subject, true);
+    return 0;
 }

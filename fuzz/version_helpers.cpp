@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "component/version_helpers.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
-#include "component/version_helpers.h"
 #include "regex/wide/wide_pattern.h"
 #include "vendors/brocade/brocade_component.h"
 #include "vendors/emulex/emulex_component.h"

@@ -15,8 +15,7 @@ std::unique_ptr<FcHbaAdapter> FcHbaMRA::GetFirstAdapter(int* status) {
     return MakeAdapter(0, status);
 }
 
-std::unique_ptr<FcHbaAdapter> FcHbaMRA::GetNextAdapter(const FcHbaAdapter& previous,
-                                                       int* status) {
+std::unique_ptr<FcHbaAdapter> FcHbaMRA::GetNextAdapter(const FcHbaAdapter& previous, int* status) {
     return MakeAdapter(previous.index() + 1, status);
 }
 

@@ -39,37 +39,37 @@ std::string TidyText(const std::string& text) {
 
 std::string WwnText(const uint8_t (&wwn)[8]) {
     char text[24];
-    std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X:%02X:%02X", wwn[0], wwn[1],
-                  wwn[2], wwn[3], wwn[4], wwn[5], wwn[6], wwn[7]);
+    std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X:%02X:%02X", wwn[0], wwn[1], wwn[2], wwn[3], wwn[4],
+                  wwn[5], wwn[6], wwn[7]);
     return text;
 }
 
 const char* PortTypeText(uint32_t port_type) {
     switch (port_type) {
-    case 2: return "Other";
-    case 3: return "Not Present";
-    case 5: return "Fabric";
-    case 6: return "Public Loop";
-    case 7: return "FL Port";
-    case 8: return "Fabric Port";
-    case 9: return "Fabric expansion port";
-    case 10: return "Generic Fabric Port";
-    case 20: return "Private Loop";
-    case 21: return "Point to Point";
-    default: return "Unknown";
+        case 2: return "Other";
+        case 3: return "Not Present";
+        case 5: return "Fabric";
+        case 6: return "Public Loop";
+        case 7: return "FL Port";
+        case 8: return "Fabric Port";
+        case 9: return "Fabric expansion port";
+        case 10: return "Generic Fabric Port";
+        case 20: return "Private Loop";
+        case 21: return "Point to Point";
+        default: return "Unknown";
     }
 }
 
 const char* PortStateText(uint32_t port_state) {
     switch (port_state) {
-    case 2: return "Online";
-    case 3: return "Offline";
-    case 4: return "Bypassed";
-    case 5: return "Diagnostics Mode";
-    case 6: return "Link Down";
-    case 7: return "Error";
-    case 8: return "Loopback";
-    default: return "Unknown";
+        case 2: return "Online";
+        case 3: return "Offline";
+        case 4: return "Bypassed";
+        case 5: return "Diagnostics Mode";
+        case 6: return "Link Down";
+        case 7: return "Error";
+        case 8: return "Loopback";
+        default: return "Unknown";
     }
 }
 
@@ -77,8 +77,13 @@ const char* SpeedText(uint32_t speed_mask) {
     static const struct {
         uint32_t bit;
         const char* text;
-    } kRanked[] = {{0x8000, "Not Negotiated"}, {0x20, "16 GB"}, {0x4, "10 GB"}, {0x10, "8 GB"},
-                   {0x8, "4 GB"},              {0x2, "2 GB"},   {0x1, "1 GB"}};
+    } kRanked[] = {{0x8000, "Not Negotiated"},
+                   {0x20, "16 GB"},
+                   {0x4, "10 GB"},
+                   {0x10, "8 GB"},
+                   {0x8, "4 GB"},
+                   {0x2, "2 GB"},
+                   {0x1, "1 GB"}};
     for (const auto& speed : kRanked) {
         if (speed_mask & speed.bit) return speed.text;
     }

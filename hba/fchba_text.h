@@ -12,9 +12,7 @@ namespace fcfw::hba {
 
 // The text of a fixed-size field. A vendor library may fill the whole field
 // without a terminator; the read then stops at the field's end.
-inline std::string FieldText(const char* field, std::size_t size) {
-    return std::string(field, ::strnlen(field, size));
-}
+inline std::string FieldText(const char* field, std::size_t size) { return std::string(field, ::strnlen(field, size)); }
 
 template <std::size_t N>
 std::string FieldText(const char (&field)[N]) {

@@ -7,8 +7,7 @@ namespace fcfw::hba {
 namespace {
 
 bool IsPathCharacter(char c) {
-    return c == '_' || (c >= '.' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-           (c >= 'a' && c <= 'z');
+    return c == '_' || (c >= '.' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 }  // namespace

@@ -154,8 +154,7 @@ HbaHandle HBA_OpenAdapter(const char* name) {
 void HBA_CloseAdapter(HbaHandle handle) {
     CheckedHandle checked = CheckHandle(handle);
     if (checked.status != kHbaStatusOk) return;
-    if (checked.entry_points->CloseAdapterHandler)
-        checked.entry_points->CloseAdapterHandler(checked.own);
+    if (checked.entry_points->CloseAdapterHandler) checked.entry_points->CloseAdapterHandler(checked.own);
 }
 
 HbaStatus HBA_GetAdapterAttributes(HbaHandle handle, HbaAdapterAttributes* attributes) {
@@ -165,8 +164,7 @@ HbaStatus HBA_GetAdapterAttributes(HbaHandle handle, HbaAdapterAttributes* attri
     return checked.entry_points->GetAdapterAttributesHandler(checked.own, attributes);
 }
 
-HbaStatus HBA_GetAdapterPortAttributes(HbaHandle handle, uint32_t port,
-                                       HbaPortAttributes* attributes) {
+HbaStatus HBA_GetAdapterPortAttributes(HbaHandle handle, uint32_t port, HbaPortAttributes* attributes) {
     CheckedHandle checked = CheckHandle(handle);
     if (checked.status != kHbaStatusOk) return checked.status;
     if (!checked.entry_points->GetAdapterPortAttributesHandler) return kHbaStatusOk;

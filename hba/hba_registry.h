@@ -45,8 +45,7 @@ HbaStatus HBA_GetAdapterName(uint32_t index, char* name);
 HbaHandle HBA_OpenAdapter(const char* name);
 void HBA_CloseAdapter(HbaHandle handle);
 HbaStatus HBA_GetAdapterAttributes(HbaHandle handle, HbaAdapterAttributes* attributes);
-HbaStatus HBA_GetAdapterPortAttributes(HbaHandle handle, uint32_t port,
-                                       HbaPortAttributes* attributes);
+HbaStatus HBA_GetAdapterPortAttributes(HbaHandle handle, uint32_t port, HbaPortAttributes* attributes);
 HbaStatus HBA_GetPortStatistics(HbaHandle handle, uint32_t port, HbaPortStatistics* statistics);
 // The load handle of the library serving the adapter, its path copied into
 // path (all 256 characters). Null and an empty path for a bad index.

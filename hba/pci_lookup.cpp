@@ -31,18 +31,15 @@ bool SubsystemMatches(const std::string& directory, unsigned first, unsigned sec
     std::string d = ShellQuoted(directory);
     char ids[16];
     std::snprintf(ids, sizeof ids, "%.4x|%.4x", first, second);
-    CommandStream count("cat " + d + "/subsystem_vendor " + d + "/subsystem_device | grep -i -E '" +
-                        ids + "' | wc -l");
+    CommandStream count("cat " + d + "/subsystem_vendor " + d + "/subsystem_device | grep -i -E '" + ids + "' | wc -l");
     std::string line;
     if (!count.ReadLine(&line)) return false;
     return std::atoi(line.c_str()) == 2;
 }
 
-std::string FindDeviceDirectory(unsigned domain, unsigned bus, unsigned function, unsigned first,
-                                unsigned second) {
+std::string FindDeviceDirectory(unsigned domain, unsigned bus, unsigned function, unsigned first, unsigned second) {
     char command[128];
-    std::snprintf(command, sizeof command,
-                  "find /sys -name subsystem_vendor | grep -i -e '%.4x:%.2x:\\(\\w\\)*\\.%x'",
+    std::snprintf(command, sizeof command, "find /sys -name subsystem_vendor | grep -i -e '%.4x:%.2x:\\(\\w\\)*\\.%x'",
                   domain, bus, function);
     CommandStream find(command);
     std::string line;
@@ -66,8 +63,7 @@ bool ReadHexLine(CommandStream& stream, unsigned long* value) {
 
 }  // namespace
 
-std::string LookupPciId(unsigned domain, unsigned bus, unsigned function, unsigned first,
-                        unsigned second) {
+std::string LookupPciId(unsigned domain, unsigned bus, unsigned function, unsigned first, unsigned second) {
     std::string directory = FindDeviceDirectory(domain, bus, function, first, second);
     if (directory.empty()) return "N/A";
     std::string d = ShellQuoted(directory);

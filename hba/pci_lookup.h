@@ -6,5 +6,4 @@
 
 // The IDs ("%.4x%.4x") of the sysfs device at the given PCI location whose
 // subsystem files name both `first` and `second`, or "N/A".
-std::string LookupPciId(unsigned domain, unsigned bus, unsigned function, unsigned first,
-                        unsigned second);
+std::string LookupPciId(unsigned domain, unsigned bus, unsigned function, unsigned first, unsigned second);

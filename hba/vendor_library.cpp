@@ -10,13 +10,16 @@ using fcfw::hba::LoadedLibrary;
 namespace {
 
 const VendorRow kVendorRows[] = {
-    {"qlogic", "libqlsdm",
+    {"qlogic",
+     "libqlsdm",
      {"/usr/lib/libqlsdm.so", "/usr/lib64/libqlsdm-x86_64.so", "/lib/cim/libqlsdm.so"},
      "unable to load qlsdm"},
-    {"Emulex", "libemsdm",
+    {"Emulex",
+     "libemsdm",
      {"/usr/lib/libemsdm.so", "/usr/lib64/libemsdm.so", "/lib/cim/libemsdm.so"},
      "unable to load emsdm"},
-    {nullptr, "bfahbaapi",
+    {nullptr,
+     "bfahbaapi",
      {"/usr/lib/bfahbaapi.so", "/usr/lib64/bfahbaapi.so", "/lib/cim/bfahbaapi.so"},
      "unable to load bfahbaapi"},
 };
@@ -24,13 +27,9 @@ const VendorRow kVendorRows[] = {
 // Valid only while the serving FC-HBA library it came from stays loaded.
 VbxfcGetAdapterAttributes2Fn g_attributes2 = nullptr;
 
-void SetText(char* text, const char* message) {
-    std::snprintf(text, kVendorTextSize, "%s", message);
-}
+void SetText(char* text, const char* message) { std::snprintf(text, kVendorTextSize, "%s", message); }
 
-bool SameWwn(const HbaWwn& record, const uint8_t (&wwn)[8]) {
-    return std::memcmp(record.wwn, wwn, sizeof wwn) == 0;
-}
+bool SameWwn(const HbaWwn& record, const uint8_t (&wwn)[8]) { return std::memcmp(record.wwn, wwn, sizeof wwn) == 0; }
 
 void TakeIdentity(const AdapterAttributes2& record, VendorIdentity* identity) {
     identity->SubsystemIds = record.SubsystemIds;
@@ -52,10 +51,9 @@ struct VbxfcEntryPoints {
 
 // Resolves the entry points in order; the name of the first missing one, or null.
 const char* ResolveEntryPoints(const LoadedLibrary& library, VbxfcEntryPoints* ep) {
-    static const char* const kNames[] = {
-        "VBXFC_LoadLibrary",  "VBXFC_GetNumberOfAdapters",   "VBXFC_GetAdapterName",
-        "VBXFC_OpenAdapter",  "VBXFC_GetAdapterAttributes2", "VBXFC_CloseAdapter",
-        "VBXFC_FreeLibrary"};
+    static const char* const kNames[] = {"VBXFC_LoadLibrary", "VBXFC_GetNumberOfAdapters",   "VBXFC_GetAdapterName",
+                                         "VBXFC_OpenAdapter", "VBXFC_GetAdapterAttributes2", "VBXFC_CloseAdapter",
+                                         "VBXFC_FreeLibrary"};
     void* symbols[7];
     for (int i = 0; i < 7; ++i) {
         symbols[i] = dlsym(library.get(), kNames[i]);
@@ -97,9 +95,8 @@ private:
 
 enum WalkStep { kNextAdapter, kMatched, kFailed };
 
-WalkStep ExamineAdapter(const VbxfcEntryPoints& ep, int index, const uint8_t (&wwn)[8],
-                        char* name, VendorIdentity* identity, char* text,
-                        fcfw::hba::VendorIdentityResult* result) {
+WalkStep ExamineAdapter(const VbxfcEntryPoints& ep, int index, const uint8_t (&wwn)[8], char* name,
+                        VendorIdentity* identity, char* text, fcfw::hba::VendorIdentityResult* result) {
     std::memset(name, 0, kVendorTextSize);
     if (ep.GetAdapterName(index, name) != 0) {
         SetText(text, "fail to get adapter number");
@@ -118,8 +115,7 @@ WalkStep ExamineAdapter(const VbxfcEntryPoints& ep, int index, const uint8_t (&w
     AdapterAttributes2 record{};
     int status = ep.GetAdapterAttributes2(handle, &record);
     if (status != 0) {
-        std::snprintf(text, kVendorTextSize,
-                      "fail to read adapter attribs, adapterHandle 0x%x, retStatus 0x%x", handle,
+        std::snprintf(text, kVendorTextSize, "fail to read adapter attribs, adapterHandle 0x%x, retStatus 0x%x", handle,
                       static_cast<unsigned>(status));
         *result = fcfw::hba::kIdentityReadFailed;
         return kFailed;
@@ -138,8 +134,8 @@ const VendorRow& VendorRowFor(const char* adapter_name) {
     return kVendorRows[2];
 }
 
-bool SelectVendorLibrary(const char* adapter_name, const char* library_path, void* handle,
-                         char* text, bool* unavailable) {
+bool SelectVendorLibrary(const char* adapter_name, const char* library_path, void* handle, char* text,
+                         bool* unavailable) {
     const VendorRow& vendor = VendorRowFor(adapter_name);
     if (!std::strstr(library_path, vendor.library_text)) return false;
     if (!handle) {
@@ -147,8 +143,7 @@ bool SelectVendorLibrary(const char* adapter_name, const char* library_path, voi
         SetText(text, "libHandle is NULL; cannot dlsym");
         return true;
     }
-    g_attributes2 = reinterpret_cast<VbxfcGetAdapterAttributes2Fn>(
-        dlsym(handle, "VBXFC_GetAdapterAttributes2"));
+    g_attributes2 = reinterpret_cast<VbxfcGetAdapterAttributes2Fn>(dlsym(handle, "VBXFC_GetAdapterAttributes2"));
     *unavailable = g_attributes2 == nullptr;
     SetText(text, g_attributes2 ? "dlsym for VBXFC_GetAdapterAttributes2 success!"
                                 : "unable to dlsym for VBXFC_GetAdapterAttributes2");
@@ -156,26 +151,24 @@ bool SelectVendorLibrary(const char* adapter_name, const char* library_path, voi
 }
 
 fcfw::hba::VendorIdentityResult ReadVendorIdentity(const uint8_t (&node_wwn)[8], VendorIdentity* identity, char* text,
-                       HbaHandle combined_handle) {
+                                                   HbaHandle combined_handle) {
     uint32_t own = combined_handle & 0xFFFFu;
     AdapterAttributes2 record{};
     int status = g_attributes2 ? g_attributes2(own, &record) : -1;
     if (status != 0) {
-        std::snprintf(text, kVendorTextSize,
-                      "fail to read adapter attribs: handle used is 0x%x: retStatus is 0x%x", own,
-                      static_cast<unsigned>(status));
+        std::snprintf(text, kVendorTextSize, "fail to read adapter attribs: handle used is 0x%x: retStatus is 0x%x",
+                      own, static_cast<unsigned>(status));
         return fcfw::hba::kIdentityReadFailed;
     }
     if (SameWwn(record.standard.NodeWWN, node_wwn)) {
         TakeIdentity(record, identity);
-        std::snprintf(text, kVendorTextSize, "read adapter attribs Success! handle used is 0x%x",
-                      own);
+        std::snprintf(text, kVendorTextSize, "read adapter attribs Success! handle used is 0x%x", own);
     }
     return fcfw::hba::kIdentityOk;
 }
 
 fcfw::hba::VendorIdentityResult FindVendorIdentity(const uint8_t (&node_wwn)[8], char* name, VendorIdentity* identity,
-                       char* text) {
+                                                   char* text) {
     SetText(text, "pass");
     const VendorRow& vendor = VendorRowFor(name);
     void* handle = nullptr;

@@ -16,13 +16,13 @@ namespace fcfw::hba {
 // texts go with.
 enum VendorIdentityResult : int {
     kIdentityOk = 0,
-    kIdentityLoadFailed = -1,        // no load path of the vendor's library loaded
+    kIdentityLoadFailed = -1,         // no load path of the vendor's library loaded
     kIdentityEntryPointMissing = -2,  // a VBXFC_ entry point was not found
-    kIdentityReadFailed = -3,        // VBXFC_GetAdapterAttributes2 failed
-    kIdentityOpenFailed = -4,        // VBXFC_OpenAdapter gave no handle
-    kIdentityNameFailed = -5,        // VBXFC_GetAdapterName failed
-    kIdentityNoMatch = -6,           // no adapter of the library has the node WWN
-    kIdentityStartFailed = -7,       // VBXFC_LoadLibrary failed
+    kIdentityReadFailed = -3,         // VBXFC_GetAdapterAttributes2 failed
+    kIdentityOpenFailed = -4,         // VBXFC_OpenAdapter gave no handle
+    kIdentityNameFailed = -5,         // VBXFC_GetAdapterName failed
+    kIdentityNoMatch = -6,            // no adapter of the library has the node WWN
+    kIdentityStartFailed = -7,        // VBXFC_LoadLibrary failed
 };
 
 }  // namespace fcfw::hba
@@ -48,17 +48,17 @@ const VendorRow& VendorRowFor(const char* adapter_name);
 
 // True when library_path belongs to the adapter's vendor. Then unavailable
 // says whether VBXFC_GetAdapterAttributes2 could be taken from handle.
-bool SelectVendorLibrary(const char* adapter_name, const char* library_path, void* handle,
-                         char* text, bool* unavailable);
+bool SelectVendorLibrary(const char* adapter_name, const char* library_path, void* handle, char* text,
+                         bool* unavailable);
 
 // Reads the record for combined_handle through the function the last
 // selection resolved; takes the identity when the record's node WWN matches.
 // kIdentityOk or kIdentityReadFailed.
 fcfw::hba::VendorIdentityResult ReadVendorIdentity(const uint8_t (&node_wwn)[8], VendorIdentity* identity, char* text,
-                       HbaHandle combined_handle);
+                                                   HbaHandle combined_handle);
 
 // Loads the vendor's library directly and walks its adapters for the node
 // WWN. name is a 256-character buffer holding the adapter name; the walk
 // overwrites it. kIdentityOk or a failure. Leaves nothing loaded.
 fcfw::hba::VendorIdentityResult FindVendorIdentity(const uint8_t (&node_wwn)[8], char* name, VendorIdentity* identity,
-                       char* text);
+                                                   char* text);

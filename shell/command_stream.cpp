@@ -6,8 +6,7 @@
 
 namespace fcfw::shell {
 
-CommandStream::CommandStream(const std::string& command)
-    : runner_(CurrentRunner()), stream_(runner_.Open(command)) {}
+CommandStream::CommandStream(const std::string& command) : runner_(CurrentRunner()), stream_(runner_.Open(command)) {}
 
 CommandStream::~CommandStream() {
     std::free(buffer_);

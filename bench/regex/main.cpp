@@ -9,12 +9,12 @@
 #include "registry.h"
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--check") == 0) return bench::RunCheck(argv[0]);
-  bench::RegisterSystemWork();
-  bench::RegisterGeneralWork();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+    if (argc == 2 && std::strcmp(argv[1], "--check") == 0) return bench::RunCheck(argv[0]);
+    bench::RegisterSystemWork();
+    bench::RegisterGeneralWork();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

@@ -19,17 +19,17 @@
 namespace fcfw::regex {
 
 struct FirstChars {
-  ByteSet low;        // values 0-255
-  bool high = false;     // some value above 255
+    ByteSet low;        // values 0-255
+    bool high = false;  // some value above 255
 
-  void Add(std::uint32_t v) {
-    if (v < 256) {
-      low.Set(v);
-    } else {
-      high = true;
+    void Add(std::uint32_t v) {
+        if (v < 256) {
+            low.Set(v);
+        } else {
+            high = true;
+        }
     }
-  }
-  bool Admits(std::uint32_t v) const { return v < 256 ? low.Has(v) : high; }
+    bool Admits(std::uint32_t v) const { return v < 256 ? low.Has(v) : high; }
 };
 
 // How many nodes one analysis may visit before it gives up (it also stops

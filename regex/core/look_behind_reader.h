@@ -10,24 +10,24 @@ namespace fcfw::regex {
 // first. A "\" takes the next character as it is.
 template <class F>
 bool ReadLookBehind(ParseCursor<F>& cur, typename F::String& text) {
-  using Char = typename F::Char;
-  while (!cur.AtEnd() && !cur.PeekIs(')')) {
-    Char c = cur.Next();
-    if (c == Char('\\') && !cur.AtEnd()) {
-      if (cur.position == cur.Length() - 1) {
-        cur.Report();  // the escaped character is the pattern's last
-        return false;
-      }
-      c = cur.Next();
+    using Char = typename F::Char;
+    while (!cur.AtEnd() && !cur.PeekIs(')')) {
+        Char c = cur.Next();
+        if (c == Char('\\') && !cur.AtEnd()) {
+            if (cur.position == cur.Length() - 1) {
+                cur.Report();  // the escaped character is the pattern's last
+                return false;
+            }
+            c = cur.Next();
+        }
+        text += c;
     }
-    text += c;
-  }
-  if (cur.AtEnd()) {
-    cur.Report();
-    return false;
-  }
-  cur.Next();
-  return true;
+    if (cur.AtEnd()) {
+        cur.Report();
+        return false;
+    }
+    cur.Next();
+    return true;
 }
 
 }  // namespace fcfw::regex

@@ -9,21 +9,21 @@ namespace fcfw::regex {
 // character after it as it is.
 template <class F>
 bool ReadQuotedText(ParseCursor<F>& cur, typename F::String& text) {
-  for (;;) {
-    if (cur.AtEnd()) {
-      cur.Report();
-      return false;
+    for (;;) {
+        if (cur.AtEnd()) {
+            cur.Report();
+            return false;
+        }
+        if (cur.PeekIs('\\') && cur.PeekIs('E', 1)) {
+            cur.position += 2;
+            return true;
+        }
+        if (cur.PeekIs('\\')) {
+            cur.Next();
+            if (cur.AtEnd()) continue;
+        }
+        text += cur.Next();
     }
-    if (cur.PeekIs('\\') && cur.PeekIs('E', 1)) {
-      cur.position += 2;
-      return true;
-    }
-    if (cur.PeekIs('\\')) {
-      cur.Next();
-      if (cur.AtEnd()) continue;
-    }
-    text += cur.Next();
-  }
 }
 
 }  // namespace fcfw::regex

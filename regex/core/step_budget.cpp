@@ -6,8 +6,8 @@
 namespace fcfw::regex {
 
 void ReportStepBudgetSpent(std::uint64_t steps, std::size_t length) {
-  std::fprintf(stderr, "regex: search over %zu characters gave up after %" PRIu64 " steps; treated as no match\n",
-               length, steps);
+    std::fprintf(stderr, "regex: search over %zu characters gave up after %" PRIu64 " steps; treated as no match\n",
+                 length, steps);
 }
 
 }  // namespace fcfw::regex

@@ -20,7 +20,7 @@ constexpr std::uint64_t kBaseStepBudget = FCFW_REGEX_BASE_STEP_BUDGET;
 constexpr std::uint64_t kStepBudgetPerChar = 1'000;
 
 constexpr std::uint64_t StepBudgetFor(std::size_t length) {
-  return kBaseStepBudget + kStepBudgetPerChar * (static_cast<std::uint64_t>(length) + 1);
+    return kBaseStepBudget + kStepBudgetPerChar * (static_cast<std::uint64_t>(length) + 1);
 }
 
 // The one-line diagnostic for a search that spent its budget.

@@ -12,16 +12,16 @@ FCFW_REGEX_NODE_KINDS(FCFW_REGEX_DECLARE_NARROW)
 namespace fcfw::regex {
 
 struct NarrowNodeExtras {
-  virtual ~NarrowNodeExtras() = default;
-  // Writes the node's line, then what follows it, on standard output.
-  virtual void Print(int level) const = 0;
+    virtual ~NarrowNodeExtras() = default;
+    // Writes the node's line, then what follows it, on standard output.
+    virtual void Print(int level) const = 0;
 };
 
 struct NarrowFamily : NarrowCharTraits {
-  static constexpr bool kPrintable = true;
-  using NodeExtras = NarrowNodeExtras;
+    static constexpr bool kPrintable = true;
+    using NodeExtras = NarrowNodeExtras;
 #define FCFW_REGEX_NARROW_ALIAS(Name, Template) using Name##Node = ::NFA##Name##Node;
-  FCFW_REGEX_NODE_KINDS(FCFW_REGEX_NARROW_ALIAS)
+    FCFW_REGEX_NODE_KINDS(FCFW_REGEX_NARROW_ALIAS)
 #undef FCFW_REGEX_NARROW_ALIAS
 };
 

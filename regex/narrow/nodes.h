@@ -9,11 +9,11 @@
 using NFANode = fcfw::regex::NodeT<fcfw::regex::NarrowFamily>;
 using NFAQuantifierNode = fcfw::regex::QuantifierNodeT<fcfw::regex::NarrowFamily>;
 
-#define FCFW_REGEX_DEFINE_NARROW(Name, Template)                                               \
-  class NFA##Name##Node final : public fcfw::regex::Template<fcfw::regex::NarrowFamily> {      \
-   public:                                                                                     \
-    using fcfw::regex::Template<fcfw::regex::NarrowFamily>::Template;                          \
-    void Print(int level) const override { this->PrintSelf(level); }                          \
-  };
+#define FCFW_REGEX_DEFINE_NARROW(Name, Template)                                            \
+    class NFA##Name##Node final : public fcfw::regex::Template<fcfw::regex::NarrowFamily> { \
+    public:                                                                                 \
+        using fcfw::regex::Template<fcfw::regex::NarrowFamily>::Template;                   \
+        void Print(int level) const override { this->PrintSelf(level); }                    \
+    };
 FCFW_REGEX_NODE_KINDS(FCFW_REGEX_DEFINE_NARROW)
 #undef FCFW_REGEX_DEFINE_NARROW

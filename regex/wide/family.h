@@ -12,14 +12,14 @@ FCFW_REGEX_NODE_KINDS(FCFW_REGEX_DECLARE_WIDE)
 namespace fcfw::regex {
 
 struct WideNodeExtras {
-  virtual ~WideNodeExtras() = default;
+    virtual ~WideNodeExtras() = default;
 };
 
 struct WideFamily : WideCharTraits {
-  static constexpr bool kPrintable = false;
-  using NodeExtras = WideNodeExtras;
+    static constexpr bool kPrintable = false;
+    using NodeExtras = WideNodeExtras;
 #define FCFW_REGEX_WIDE_ALIAS(Name, Template) using Name##Node = ::NFA##Name##UNode;
-  FCFW_REGEX_NODE_KINDS(FCFW_REGEX_WIDE_ALIAS)
+    FCFW_REGEX_NODE_KINDS(FCFW_REGEX_WIDE_ALIAS)
 #undef FCFW_REGEX_WIDE_ALIAS
 };
 

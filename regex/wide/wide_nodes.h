@@ -8,9 +8,9 @@ using NFAUNode = fcfw::regex::NodeT<fcfw::regex::WideFamily>;
 using NFAQuantifierUNode = fcfw::regex::QuantifierNodeT<fcfw::regex::WideFamily>;
 
 #define FCFW_REGEX_DEFINE_WIDE(Name, Template)                                             \
-  class NFA##Name##UNode final : public fcfw::regex::Template<fcfw::regex::WideFamily> {   \
-   public:                                                                                 \
-    using fcfw::regex::Template<fcfw::regex::WideFamily>::Template;                        \
-  };
+    class NFA##Name##UNode final : public fcfw::regex::Template<fcfw::regex::WideFamily> { \
+    public:                                                                                \
+        using fcfw::regex::Template<fcfw::regex::WideFamily>::Template;                    \
+    };
 FCFW_REGEX_NODE_KINDS(FCFW_REGEX_DEFINE_WIDE)
 #undef FCFW_REGEX_DEFINE_WIDE

@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
     fcfw::sim::HostDescription config;
     std::string error;
     if (!in || !fcfw::sim::ParseHost(text.str(), config, error) || config.engines.empty()) {
-        std::fprintf(stderr, "%s (stand-in): no usable configuration beside %s %s\n", name.c_str(),
-                     exe.c_str(), error.c_str());
+        std::fprintf(stderr, "%s (stand-in): no usable configuration beside %s %s\n", name.c_str(), exe.c_str(),
+                     error.c_str());
         return 126;
     }
     const fcfw::sim::EngineSpec& engine = config.engines.front();
@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
     std::string record = fcfw::sim::EngineRecordStart(name, ReadLink("/proc/self/cwd"));
     for (int i = 1; i < argc; ++i) record += fcfw::sim::EngineArgLine(argv[i]);
     record += OpenDescriptors();
-    record += fcfw::sim::EngineEndLine(engine.signal ? "signal" : "exit",
-                                       engine.signal ? engine.signal : engine.exit_code);
+    record +=
+        fcfw::sim::EngineEndLine(engine.signal ? "signal" : "exit", engine.signal ? engine.signal : engine.exit_code);
     int records = open(config.records_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (records >= 0) {
         WriteAll(records, record);

@@ -13,9 +13,7 @@ std::string EngineRecordStart(const std::string& engine, const std::string& cwd)
 
 std::string EngineArgLine(const std::string& arg) { return "arg " + QuoteValue(arg) + "\n"; }
 
-std::string EngineFdLine(int fd, const std::string& target) {
-    return "fd " + std::to_string(fd) + " " + target + "\n";
-}
+std::string EngineFdLine(int fd, const std::string& target) { return "fd " + std::to_string(fd) + " " + target + "\n"; }
 
 std::string EngineEndLine(const std::string& ending, int code) {
     return ending + " " + std::to_string(code) + "\nend\n";

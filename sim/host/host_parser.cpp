@@ -5,10 +5,10 @@
 #include <cstring>
 #include <sstream>
 
+#include "paths/host_paths.h"
 #include "sim/host/fcoe_fields.h"
 #include "sim/host/host_description.h"
 #include "sim/host/record_fields.h"
-#include "paths/host_paths.h"
 
 namespace fcfw::sim {
 
@@ -100,11 +100,10 @@ bool ParseIdPair(const std::string& text, uint16_t& first, uint16_t& second) {
 }
 
 // "dddd:bb:dd.f" with hexadecimal domain, bus and device, decimal function.
-bool ParsePciAddress(const std::string& text, unsigned& domain, unsigned& bus, unsigned& dev,
-                     unsigned& function) {
+bool ParsePciAddress(const std::string& text, unsigned& domain, unsigned& bus, unsigned& dev, unsigned& function) {
     char tail = 0;
-    return std::sscanf(text.c_str(), "%x:%x:%x.%u%c", &domain, &bus, &dev, &function, &tail) == 4 &&
-           domain <= 0xffff && bus <= 0xff && dev <= 0x1f && function <= 7;
+    return std::sscanf(text.c_str(), "%x:%x:%x.%u%c", &domain, &bus, &dev, &function, &tail) == 4 && domain <= 0xffff &&
+           bus <= 0xff && dev <= 0x1f && function <= 7;
 }
 
 struct Line {
@@ -202,8 +201,7 @@ private:
 
     bool OpenAdapter(const std::string& rest) {
         CloseBlocks();
-        if (rest.empty() || rest.find_first_of(" \t") != std::string::npos)
-            return Fail("adapter takes one id");
+        if (rest.empty() || rest.find_first_of(" \t") != std::string::npos) return Fail("adapter takes one id");
         if (host_.FindAdapter(rest)) return Fail("adapter " + rest + " defined twice");
         AdapterSpec a;
         a.id = a.name = rest;
@@ -240,8 +238,7 @@ private:
 
     bool OpenKit(const std::string& rest) {
         CloseBlocks();
-        if (rest.empty() || rest.find_first_of(" \t/") != std::string::npos)
-            return Fail("kit takes a version");
+        if (rest.empty() || rest.find_first_of(" \t/") != std::string::npos) return Fail("kit takes a version");
         KitSpec kit;
         kit.version = rest;
         host_.kits.push_back(kit);
@@ -295,7 +292,8 @@ private:
                 HbaWwn bytes{};
                 std::string text = w[i + 1];
                 std::replace(text.begin(), text.end(), '-', ':');
-                if (text.find(':') == std::string::npos || !ParseWwn(text, bytes)) return Fail("bad serial " + w[i + 1]);
+                if (text.find(':') == std::string::npos || !ParseWwn(text, bytes))
+                    return Fail("bad serial " + w[i + 1]);
                 d.has_serial = true;
                 std::copy(std::begin(bytes.wwn), std::end(bytes.wwn), d.serial);
             } else {
@@ -331,8 +329,7 @@ private:
             adapter->pci_domain = static_cast<uint8_t>(domain);
             adapter->pci_bus = static_cast<uint8_t>(bus);
             adapter->pci_function = static_cast<uint8_t>(function);
-            if (w.size() > 2)
-                adapter->subsystem_ids = d.subsystem_vendor | (uint32_t(d.subsystem_device) << 16);
+            if (w.size() > 2) adapter->subsystem_ids = d.subsystem_vendor | (uint32_t(d.subsystem_device) << 16);
         } else if (w.size() < 3) {
             return Fail("sysfs-pci needs vendor:device and subvendor:subdevice");
         }
@@ -371,7 +368,8 @@ private:
         std::string value;
         if (!Value(rest, value)) return false;
         if (k == "pci") return PciDevice(value, nullptr, &port);
-        if (k == "no-statistics") return value.empty() ? (port.statistics = false, true) : Fail("no-statistics takes no value");
+        if (k == "no-statistics")
+            return value.empty() ? (port.statistics = false, true) : Fail("no-statistics takes no value");
         if (k == "driver") {
             std::vector<std::string> w = SplitWords(value);
             if (w.empty() || w.size() > 2 || w[0].find('/') != std::string::npos)
@@ -381,8 +379,9 @@ private:
             return true;
         }
         unsigned long long n = 0;
-        if (k == "ifindex") return ParseUnsigned(value, 0xffff, n) && n > 0 ? (port.ifindex = unsigned(n), true)
-                                                                            : Fail("ifindex takes 1 to 65535");
+        if (k == "ifindex")
+            return ParseUnsigned(value, 0xffff, n) && n > 0 ? (port.ifindex = unsigned(n), true)
+                                                            : Fail("ifindex takes 1 to 65535");
         if (IsFcHostAttribute(k)) return port.attributes.emplace_back(k, SysfsWwn(value)), true;
         if (IsFcHostCounter(k)) return port.counters.emplace_back(k, value), true;
         return Fail("unknown fcoe-port field " + k);
@@ -397,8 +396,7 @@ private:
             port_ = static_cast<int>(a.ports.size()) - 1;
             return true;
         }
-        if (port_ >= 0 && k != "NodeWWN" && !IsAdapterField(k))
-            return Fail("unknown port field " + k);
+        if (port_ >= 0 && k != "NodeWWN" && !IsAdapterField(k)) return Fail("unknown port field " + k);
         port_ = -1;  // an adapter field ends the port block
         std::string value;
         if (!Value(l.rest, value)) return false;
@@ -494,10 +492,11 @@ private:
         std::string value;
         if (!Value(rest, value)) return false;
         long long n = 0;
-        if (k == "exit") return ParseSigned(value, n) && n >= 0 && n <= 255 ? (e.exit_code = int(n), true)
-                                                                          : Fail("exit takes 0 to 255");
-        if (k == "signal") return ParseSigned(value, n) && n > 0 && n < 65 ? (e.signal = int(n), true)
-                                                                        : Fail("signal takes 1 to 64");
+        if (k == "exit")
+            return ParseSigned(value, n) && n >= 0 && n <= 255 ? (e.exit_code = int(n), true)
+                                                               : Fail("exit takes 0 to 255");
+        if (k == "signal")
+            return ParseSigned(value, n) && n > 0 && n < 65 ? (e.signal = int(n), true) : Fail("signal takes 1 to 64");
         if (k == "stdout") return e.out = value, true;
         if (k == "stderr") return e.err = value, true;
         if (k == "fd3") return e.fd3 = value, true;
@@ -510,8 +509,10 @@ private:
         if (!Value(rest, value)) return false;
         if (k == "query") return kit.query = value, true;
         long long n = 0;
-        int* code = k == "exit-query" ? &kit.exit_query : k == "exit-update" ? &kit.exit_update
-                  : k == "exit-force" ? &kit.exit_force : nullptr;
+        int* code = k == "exit-query"    ? &kit.exit_query
+                    : k == "exit-update" ? &kit.exit_update
+                    : k == "exit-force"  ? &kit.exit_force
+                                         : nullptr;
         if (!code) return Fail("unknown kit field " + k);
         if (!ParseSigned(value, n) || n < 0 || n > 255) return Fail(k + " takes 0 to 255");
         *code = int(n);
@@ -559,19 +560,19 @@ std::string QuoteValue(const std::string& value) {
     std::string out = "\"";
     for (unsigned char c : value) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20 || c >= 0x7f) {
-                char hex[5];
-                std::snprintf(hex, sizeof hex, "\\x%02x", c);
-                out += hex;
-            } else {
-                out += char(c);
-            }
+            case '\\': out += "\\\\"; break;
+            case '"': out += "\\\""; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20 || c >= 0x7f) {
+                    char hex[5];
+                    std::snprintf(hex, sizeof hex, "\\x%02x", c);
+                    out += hex;
+                } else {
+                    out += char(c);
+                }
         }
     }
     return out + "\"";
@@ -589,22 +590,22 @@ bool UnquoteValue(const std::string& text, std::string& value) {
         }
         if (++i + 1 >= text.size()) return false;
         switch (text[i]) {
-        case 'n': value += '\n'; break;
-        case 'r': value += '\r'; break;
-        case 't': value += '\t'; break;
-        case '\\': value += '\\'; break;
-        case '"': value += '"'; break;
-        case 'x': {
-            if (i + 3 >= text.size()) return false;
-            std::string hex = text.substr(i + 1, 2);
-            char* end = nullptr;
-            long v = std::strtol(hex.c_str(), &end, 16);
-            if (*end != '\0') return false;
-            value += char(v);
-            i += 2;
-            break;
-        }
-        default: return false;
+            case 'n': value += '\n'; break;
+            case 'r': value += '\r'; break;
+            case 't': value += '\t'; break;
+            case '\\': value += '\\'; break;
+            case '"': value += '"'; break;
+            case 'x': {
+                if (i + 3 >= text.size()) return false;
+                std::string hex = text.substr(i + 1, 2);
+                char* end = nullptr;
+                long v = std::strtol(hex.c_str(), &end, 16);
+                if (*end != '\0') return false;
+                value += char(v);
+                i += 2;
+                break;
+            }
+            default: return false;
         }
     }
     return true;

@@ -12,44 +12,65 @@ namespace fcfw::sim {
 namespace {
 
 const char* const kAdapterTextFields[] = {
-    "Manufacturer", "SerialNumber", "Model", "ModelDescription", "NodeSymbolicName",
-    "HardwareVersion", "DriverVersion", "OptionROMVersion", "FirmwareVersion", "DriverName",
+    "Manufacturer",  "SerialNumber",     "Model",           "ModelDescription", "NodeSymbolicName", "HardwareVersion",
+    "DriverVersion", "OptionROMVersion", "FirmwareVersion", "DriverName",
 };
 
 const char* const kPortTextFields[] = {"PortSymbolicName", "OSDeviceName"};
 
 const char* const kCounters[] = {
-    "SecondsSinceLastReset", "TxFrames", "TxWords", "RxFrames", "RxWords",
-    "LIPCount", "NOSCount", "ErrorFrames", "DumpedFrames", "LinkFailureCount",
-    "LossOfSyncCount", "LossOfSignalCount", "PrimitiveSeqProtocolErrCount",
-    "InvalidTxWordCount", "InvalidCRCCount",
+    "SecondsSinceLastReset",
+    "TxFrames",
+    "TxWords",
+    "RxFrames",
+    "RxWords",
+    "LIPCount",
+    "NOSCount",
+    "ErrorFrames",
+    "DumpedFrames",
+    "LinkFailureCount",
+    "LossOfSyncCount",
+    "LossOfSignalCount",
+    "PrimitiveSeqProtocolErrCount",
+    "InvalidTxWordCount",
+    "InvalidCRCCount",
 };
 
 // The counters in record order, matching kCounters.
-int64_t HbaPortStatistics::* const kCounterMembers[] = {
-    &HbaPortStatistics::SecondsSinceLastReset, &HbaPortStatistics::TxFrames,
-    &HbaPortStatistics::TxWords, &HbaPortStatistics::RxFrames, &HbaPortStatistics::RxWords,
-    &HbaPortStatistics::LIPCount, &HbaPortStatistics::NOSCount, &HbaPortStatistics::ErrorFrames,
-    &HbaPortStatistics::DumpedFrames, &HbaPortStatistics::LinkFailureCount,
-    &HbaPortStatistics::LossOfSyncCount, &HbaPortStatistics::LossOfSignalCount,
-    &HbaPortStatistics::PrimitiveSeqProtocolErrCount, &HbaPortStatistics::InvalidTxWordCount,
+int64_t HbaPortStatistics::*const kCounterMembers[] = {
+    &HbaPortStatistics::SecondsSinceLastReset,
+    &HbaPortStatistics::TxFrames,
+    &HbaPortStatistics::TxWords,
+    &HbaPortStatistics::RxFrames,
+    &HbaPortStatistics::RxWords,
+    &HbaPortStatistics::LIPCount,
+    &HbaPortStatistics::NOSCount,
+    &HbaPortStatistics::ErrorFrames,
+    &HbaPortStatistics::DumpedFrames,
+    &HbaPortStatistics::LinkFailureCount,
+    &HbaPortStatistics::LossOfSyncCount,
+    &HbaPortStatistics::LossOfSignalCount,
+    &HbaPortStatistics::PrimitiveSeqProtocolErrCount,
+    &HbaPortStatistics::InvalidTxWordCount,
     &HbaPortStatistics::InvalidCRCCount,
 };
 
 const char* const kFailurePoints[] = {
-    "register", "version", "load", "name", "open", "attributes", "port-attributes", "statistics",
-    "vbxfc-load", "vbxfc-name", "vbxfc-open", "vbxfc-attributes", "vbxfc-wwn",
+    "register",   "version",          "load",       "name",       "open",
+    "attributes", "port-attributes",  "statistics", "vbxfc-load", "vbxfc-name",
+    "vbxfc-open", "vbxfc-attributes", "vbxfc-wwn",
 };
 
 const char* const kOptionalSymbols[] = {
-    "HBA_RegisterLibrary", "VBXFC_LoadLibrary", "VBXFC_GetNumberOfAdapters", "VBXFC_GetAdapterName",
-    "VBXFC_OpenAdapter", "VBXFC_GetAdapterAttributes2", "VBXFC_CloseAdapter", "VBXFC_FreeLibrary",
+    "HBA_RegisterLibrary", "VBXFC_LoadLibrary",           "VBXFC_GetNumberOfAdapters", "VBXFC_GetAdapterName",
+    "VBXFC_OpenAdapter",   "VBXFC_GetAdapterAttributes2", "VBXFC_CloseAdapter",        "VBXFC_FreeLibrary",
 };
 
 const char* const kSlots[] = {
-    "GetVersionHandler", "LoadLibraryHandler", "FreeLibraryHandler", "GetNumberOfAdaptersHandler",
-    "GetAdapterNameHandler", "OpenAdapterHandler", "CloseAdapterHandler",
-    "GetAdapterAttributesHandler", "GetAdapterPortAttributesHandler", "GetPortStatisticsHandler",
+    "GetVersionHandler",          "LoadLibraryHandler",          "FreeLibraryHandler",
+    "GetNumberOfAdaptersHandler", "GetAdapterNameHandler",       "OpenAdapterHandler",
+    "CloseAdapterHandler",        "GetAdapterAttributesHandler", "GetAdapterPortAttributesHandler",
+    "GetPortStatisticsHandler",
 };
 
 template <size_t N>
@@ -147,10 +168,9 @@ bool ParseWwn(const std::string& text, HbaWwn& wwn) {
 bool IsAdapterTextField(const std::string& name) { return IndexOf(kAdapterTextFields, name) >= 0; }
 
 bool IsAdapterField(const std::string& name) {
-    return IsAdapterTextField(name) || name == "NodeWWN" || name == "VendorSpecificID" ||
-           name == "NumberOfPorts" || name == "name" || name == "pci" || name == "unterminated" ||
-           name == "vbxfc-NodeWWN" || name == "SubsystemIds" || name == "PciBus" ||
-           name == "PciFunction" || name == "PciDomain" || name == "port";
+    return IsAdapterTextField(name) || name == "NodeWWN" || name == "VendorSpecificID" || name == "NumberOfPorts" ||
+           name == "name" || name == "pci" || name == "unterminated" || name == "vbxfc-NodeWWN" ||
+           name == "SubsystemIds" || name == "PciBus" || name == "PciFunction" || name == "PciDomain" || name == "port";
 }
 
 TextField AdapterTextField(HbaAdapterAttributes& a, const std::string& n) {
@@ -170,8 +190,7 @@ TextField AdapterTextField(HbaAdapterAttributes& a, const std::string& n) {
     return {};
 }
 
-bool SetAdapterField(HbaAdapterAttributes& a, const std::string& name, const std::string& value,
-                     std::string& why) {
+bool SetAdapterField(HbaAdapterAttributes& a, const std::string& name, const std::string& value, std::string& why) {
     if (IsAdapterTextField(name)) return SetText(AdapterTextField(a, name), value, why);
     if (name == "NodeWWN") return SetWwn(a.NodeWWN, value, why);
     if (name == "VendorSpecificID") return SetNumber(a.VendorSpecificID, value, why);
@@ -184,9 +203,21 @@ bool IsPortTextField(const std::string& name) { return IndexOf(kPortTextFields, 
 
 bool IsPortField(const std::string& name) {
     static const char* const kOther[] = {
-        "NodeWWN", "PortWWN", "PortFcId", "PortType", "PortState", "PortSupportedClassofService",
-        "PortSupportedFc4Types", "PortActiveFc4Types", "PortSupportedSpeed", "PortSpeed",
-        "PortMaxFrameSize", "FabricName", "NumberofDiscoveredPorts", "statistics", "unterminated",
+        "NodeWWN",
+        "PortWWN",
+        "PortFcId",
+        "PortType",
+        "PortState",
+        "PortSupportedClassofService",
+        "PortSupportedFc4Types",
+        "PortActiveFc4Types",
+        "PortSupportedSpeed",
+        "PortSpeed",
+        "PortMaxFrameSize",
+        "FabricName",
+        "NumberofDiscoveredPorts",
+        "statistics",
+        "unterminated",
     };
     return IsPortTextField(name) || IndexOf(kOther, name) >= 0 || IndexOf(kCounters, name) >= 0;
 }
@@ -197,8 +228,8 @@ TextField PortTextField(HbaPortAttributes& p, const std::string& name) {
     return {};
 }
 
-bool SetPortField(HbaPortAttributes& p, HbaPortStatistics& s, const std::string& n,
-                  const std::string& value, std::string& why) {
+bool SetPortField(HbaPortAttributes& p, HbaPortStatistics& s, const std::string& n, const std::string& value,
+                  std::string& why) {
     if (IsPortTextField(n)) return SetText(PortTextField(p, n), value, why);
     if (n == "NodeWWN") return SetWwn(p.NodeWWN, value, why);
     if (n == "PortWWN") return SetWwn(p.PortWWN, value, why);

@@ -19,14 +19,13 @@ bool ParseWwn(const std::string& text, HbaWwn& wwn);
 bool IsAdapterField(const std::string& name);
 bool IsAdapterTextField(const std::string& name);
 TextField AdapterTextField(HbaAdapterAttributes& a, const std::string& name);
-bool SetAdapterField(HbaAdapterAttributes& a, const std::string& name, const std::string& value,
-                     std::string& why);
+bool SetAdapterField(HbaAdapterAttributes& a, const std::string& name, const std::string& value, std::string& why);
 
 bool IsPortField(const std::string& name);  // "unterminated" and "statistics" included
 bool IsPortTextField(const std::string& name);
 TextField PortTextField(HbaPortAttributes& p, const std::string& name);
-bool SetPortField(HbaPortAttributes& p, HbaPortStatistics& s, const std::string& name,
-                  const std::string& value, std::string& why);
+bool SetPortField(HbaPortAttributes& p, HbaPortStatistics& s, const std::string& name, const std::string& value,
+                  std::string& why);
 
 // Fills every byte of a text field, leaving no terminator.
 void FillUnterminated(TextField field);

@@ -3,13 +3,13 @@
 
 #include <cstdio>
 
+#include "paths/host_paths.h"
 #include "sim/host/placed_path.h"
 #include "sim/runner/fcoe_builder.h"
 #include "sim/runner/file_util.h"
 #include "sim/runner/host_plan.h"
 #include "sim/runner/kit_builder.h"
 #include "sim/runner/pci_builder.h"
-#include "paths/host_paths.h"
 
 namespace fcfw::sim {
 
@@ -23,8 +23,8 @@ bool BuildEngine(const EngineSpec& e, const std::string& tools, const HostPlan& 
     std::string config = "records " + QuoteValue(plan.records) + "\nengine " + e.name + "\n";
     config += "  exit " + std::to_string(e.exit_code) + "\n";
     if (e.signal) config += "  signal " + std::to_string(e.signal) + "\n";
-    config += "  stdout " + QuoteValue(e.out) + "\n  stderr " + QuoteValue(e.err) + "\n  fd3 " +
-              QuoteValue(e.fd3) + "\n";
+    config +=
+        "  stdout " + QuoteValue(e.out) + "\n  stderr " + QuoteValue(e.err) + "\n  fd3 " + QuoteValue(e.fd3) + "\n";
     return CopyFile(tools + "/sim-engine", plan.package + "/" + e.name, 0755, why) &&
            WriteFile(plan.package + "/." + e.name + ".sim", config, 0644, why);
 }
@@ -49,13 +49,13 @@ bool BuildHost(const std::string& host_text, const HostDescription& host, const 
         return false;
     for (const FileSpec& f : host.files) {
         bool absolute = !f.path.empty() && f.path[0] == '/';
-        if (!WriteHostFile(absolute ? PlacedPath(plan.root, f.path) : plan.package + "/" + f.path, f.content, f.mode, why))
+        if (!WriteHostFile(absolute ? PlacedPath(plan.root, f.path) : plan.package + "/" + f.path, f.content, f.mode,
+                           why))
             return false;
     }
     for (const LibrarySpec& lib : host.libraries) {
         std::string target = PlacedPath(plan.root, lib.path);
-        if (!MakeDirs(Dirname(target), why) ||
-            !CopyFile(tools + "/" + StandinLibraryFile(lib), target, 0755, why) ||
+        if (!MakeDirs(Dirname(target), why) || !CopyFile(tools + "/" + StandinLibraryFile(lib), target, 0755, why) ||
             !WriteFile(target + ".fixture", Fixture(host_text, lib, plan), 0644, why))
             return false;
     }

@@ -1,8 +1,8 @@
 #include <iterator>
 #include <set>
 
-#include "sim/runner/host_plan.h"
 #include "paths/host_paths.h"
+#include "sim/runner/host_plan.h"
 
 namespace fcfw::sim {
 
@@ -11,9 +11,9 @@ namespace {
 // The vendor libraries a lookup may load directly: a real one must never
 // leak into a simulated host.
 const char* const kDirectLoadPaths[] = {
-    "/usr/lib/libqlsdm.so", "/usr/lib64/libqlsdm-x86_64.so", "/lib/cim/libqlsdm.so",
-    "/usr/lib/libemsdm.so", "/usr/lib64/libemsdm.so",        "/lib/cim/libemsdm.so",
-    "/usr/lib/bfahbaapi.so", "/usr/lib64/bfahbaapi.so",      "/lib/cim/bfahbaapi.so",
+    "/usr/lib/libqlsdm.so",  "/usr/lib64/libqlsdm-x86_64.so", "/lib/cim/libqlsdm.so",
+    "/usr/lib/libemsdm.so",  "/usr/lib64/libemsdm.so",        "/lib/cim/libemsdm.so",
+    "/usr/lib/bfahbaapi.so", "/usr/lib64/bfahbaapi.so",       "/lib/cim/bfahbaapi.so",
 };
 
 }  // namespace

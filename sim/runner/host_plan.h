@@ -9,11 +9,11 @@
 namespace fcfw::sim {
 
 struct HostPlan {
-    std::string work;     // the host's folder
-    std::string root;     // work/root: the host's own files by absolute path
-    std::string package;  // work/package: the working directory of the command
-    std::string trace;    // work/trace.log
-    std::string records;  // work/engines.log
+    std::string work;                 // the host's folder
+    std::string root;                 // work/root: the host's own files by absolute path
+    std::string package;              // work/package: the working directory of the command
+    std::string trace;                // work/trace.log
+    std::string records;              // work/engines.log
     std::vector<std::string> hidden;  // real paths the host does not show
     bool var_vbx_read_only = false;
 };

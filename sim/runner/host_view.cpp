@@ -17,10 +17,10 @@
 #include <sstream>
 #include <vector>
 
+#include "paths/host_paths.h"
 #include "sim/host/placed_path.h"
 #include "sim/runner/file_util.h"
 #include "sim/runner/sysfs_copy.h"
-#include "paths/host_paths.h"
 
 namespace fcfw::sim {
 
@@ -36,9 +36,7 @@ bool Failed(std::string& why, const std::string& what) {
 }
 
 std::string ViewDir(const HostPlan& plan) { return plan.work + "/.view"; }
-std::string ScratchDir(const HostPlan& plan) {
-    return plan.work + "/.overlay-work/" + std::to_string(getpid());
-}
+std::string ScratchDir(const HostPlan& plan) { return plan.work + "/.overlay-work/" + std::to_string(getpid()); }
 
 // A mount point as /proc/self/mountinfo writes it, octal escapes undone.
 std::string Unescape(const std::string& text) {
@@ -81,8 +79,12 @@ bool RemountReadOnly(const std::string& path, std::string& why) {
 class ViewBuilder {
 public:
     ViewBuilder(const HostPlan& plan, const std::string& sysroot, SysfsCopy& sysfs)
-        : plan_(plan), sysroot_(sysroot), view_(ViewDir(plan)), scratch_(ScratchDir(plan)),
-          mounts_(MountPoints()), sysfs_(sysfs) {}
+        : plan_(plan),
+          sysroot_(sysroot),
+          view_(ViewDir(plan)),
+          scratch_(ScratchDir(plan)),
+          mounts_(MountPoints()),
+          sysfs_(sysfs) {}
 
     bool Build(std::string& why) {
         if (!HideRealPaths(why) || !MakeDirs(view_, why)) return false;
@@ -191,8 +193,7 @@ private:
         return BindOver(path, view_ + path, why, MS_REC) && RemountReadOnly(view_ + path, why);
     }
 
-    static bool BindOver(const std::string& from, const std::string& to, std::string& why,
-                         unsigned long extra = 0) {
+    static bool BindOver(const std::string& from, const std::string& to, std::string& why, unsigned long extra = 0) {
         if (!Exists(to) && !MakeDirs(to, why)) return false;
         return mount(from.c_str(), to.c_str(), nullptr, MS_BIND | extra, nullptr) == 0 ||
                Failed(why, "cannot bind " + from + " on " + to);

@@ -38,7 +38,9 @@ std::string KitScript(const KitSpec& kit, const std::string& records) {
     std::string s =
         "#!/bin/sh\n"
         "# Stand-in Emulex flash kit script (fcfw host simulator).\n"
-        "records=" + ShellQuote(records) + "\n"
+        "records=" +
+        ShellQuote(records) +
+        "\n"
         "fds=$(for fd in 0 1 2 3 4 5 6 7 8 9; do\n"
         "  [ -e /proc/$$/fd/$fd ] && echo \"fd $fd $(readlink /proc/$$/fd/$fd)\"\n"
         "done)\n"
@@ -46,11 +48,19 @@ std::string KitScript(const KitSpec& kit, const std::string& records) {
         "  printf 'arg \"%s\"\\n' \"$(printf '%s' \"$a\" | sed 's/[\\\\\"]/\\\\&/g')\"\n"
         "done)\n"
         "case \" $* \" in\n"
-        "  *\" /q \"*) code=" + std::to_string(kit.exit_query) + "\n"
-        "    printf '%s' " + ShellQuote(kit.query) + "\n"
+        "  *\" /q \"*) code=" +
+        std::to_string(kit.exit_query) +
+        "\n"
+        "    printf '%s' " +
+        ShellQuote(kit.query) +
+        "\n"
         "    ;;\n"
-        "  *\" /f \"*) code=" + std::to_string(kit.exit_force) + " ;;\n"
-        "  *\" /update \"*) code=" + std::to_string(kit.exit_update) + " ;;\n"
+        "  *\" /f \"*) code=" +
+        std::to_string(kit.exit_force) +
+        " ;;\n"
+        "  *\" /update \"*) code=" +
+        std::to_string(kit.exit_update) +
+        " ;;\n"
         "  *) code=2 ;;\n"
         "esac\n"
         "{\n"

@@ -35,9 +35,7 @@ std::string Hex(unsigned value, int digits) {
 
 }  // namespace
 
-std::string PciDeviceDir(const PciDeviceSpec& d) {
-    return "devices/pci" + d.address.substr(0, 7) + "/" + d.address;
-}
+std::string PciDeviceDir(const PciDeviceSpec& d) { return "devices/pci" + d.address.substr(0, 7) + "/" + d.address; }
 
 std::string PciConfig(const PciDeviceSpec& d) {
     std::string config(d.has_serial ? kExtendedSize : kHeaderSize, '\0');

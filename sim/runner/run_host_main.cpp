@@ -149,11 +149,16 @@ int main(int argc, char** argv) {
     for (; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--check") return Check();
-        if (a == "--work" && i + 1 < argc) work = argv[++i];
-        else if (a == "--build-only") build_only = true;
-        else if (a == "--") break;
-        else if (a.compare(0, 2, "--") == 0 || !host_arg.empty()) return Usage();
-        else host_arg = a;
+        if (a == "--work" && i + 1 < argc)
+            work = argv[++i];
+        else if (a == "--build-only")
+            build_only = true;
+        else if (a == "--")
+            break;
+        else if (a.compare(0, 2, "--") == 0 || !host_arg.empty())
+            return Usage();
+        else
+            host_arg = a;
     }
     char** command = i < argc ? argv + i + 1 : nullptr;
     if (host_arg.empty() || (!build_only && (!command || !*command))) return Usage();

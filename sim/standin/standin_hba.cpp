@@ -36,8 +36,9 @@ uint32_t GetNumberOfAdapters() {
 
 HbaStatus GetAdapterName(uint32_t index, char* name) {
     const AdapterSpec* adapter = State().Adapter(index);
-    HbaStatus status = !adapter ? kHbaStatusIllegalIndex
-                     : State().Fails("name", adapter) ? kHbaStatusError : kHbaStatusOk;
+    HbaStatus status = !adapter                         ? kHbaStatusIllegalIndex
+                       : State().Fails("name", adapter) ? kHbaStatusError
+                                                        : kHbaStatusOk;
     if (status == kHbaStatusOk) CopyAdapterName(*adapter, name);
     State().Trace("HBA_GetAdapterName(" + std::to_string(index) + ") -> " + std::to_string(status) +
                   (status == kHbaStatusOk ? " " + QuotedName(adapter->name.c_str()) : ""));
@@ -47,8 +48,7 @@ HbaStatus GetAdapterName(uint32_t index, char* name) {
 HbaHandle OpenAdapter(char* name) {
     int index = State().FindByName(name);
     HbaHandle handle = 0;
-    if (index >= 0 && !State().Fails("open", State().Adapter(uint32_t(index))))
-        handle = State().Open("HBA", index);
+    if (index >= 0 && !State().Fails("open", State().Adapter(uint32_t(index)))) handle = State().Open("HBA", index);
     State().Trace("HBA_OpenAdapter(" + QuotedName(name) + ") -> " + Hex(handle));
     return handle;
 }
@@ -60,8 +60,9 @@ void CloseAdapter(HbaHandle handle) {
 
 HbaStatus GetAdapterAttributes(HbaHandle handle, HbaAdapterAttributes* attributes) {
     const AdapterSpec* adapter = State().ByHandle("HBA", handle);
-    HbaStatus status = !adapter ? kHbaStatusInvalidHandle
-                     : State().Fails("attributes", adapter) ? kHbaStatusError : kHbaStatusOk;
+    HbaStatus status = !adapter                               ? kHbaStatusInvalidHandle
+                       : State().Fails("attributes", adapter) ? kHbaStatusError
+                                                              : kHbaStatusOk;
     if (status == kHbaStatusOk) *attributes = ReportedAttributes(*adapter);
     State().Trace("HBA_GetAdapterAttributes(" + Hex(handle) + ") -> " + std::to_string(status));
     return status;
@@ -70,9 +71,10 @@ HbaStatus GetAdapterAttributes(HbaHandle handle, HbaAdapterAttributes* attribute
 // The port of an open adapter, or the status that says why there is none.
 HbaStatus FindPort(const char* call, HbaHandle handle, uint32_t port, const PortSpec** found) {
     const AdapterSpec* adapter = State().ByHandle("HBA", handle);
-    HbaStatus status = !adapter ? kHbaStatusInvalidHandle
-                     : port >= adapter->ports.size() ? kHbaStatusIllegalIndex
-                     : State().Fails(call, adapter, int(port)) ? kHbaStatusError : kHbaStatusOk;
+    HbaStatus status = !adapter                                  ? kHbaStatusInvalidHandle
+                       : port >= adapter->ports.size()           ? kHbaStatusIllegalIndex
+                       : State().Fails(call, adapter, int(port)) ? kHbaStatusError
+                                                                 : kHbaStatusOk;
     *found = status == kHbaStatusOk ? &adapter->ports[port] : nullptr;
     return status;
 }
@@ -83,8 +85,7 @@ HbaStatus GetAdapterPortAttributes(HbaHandle handle, uint32_t port, HbaPortAttri
     if (p) {
         *attributes = p->attributes;
         if (!p->node_wwn_set) attributes->NodeWWN = State().ByHandle("HBA", handle)->attributes.NodeWWN;
-        for (const std::string& field : p->unterminated)
-            FillUnterminated(PortTextField(*attributes, field));
+        for (const std::string& field : p->unterminated) FillUnterminated(PortTextField(*attributes, field));
     }
     State().Trace("HBA_GetAdapterPortAttributes(" + Hex(handle) + ", " + std::to_string(port) + ") -> " +
                   std::to_string(status));

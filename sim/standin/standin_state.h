@@ -23,9 +23,7 @@ public:
     bool Fails(const std::string& what, const AdapterSpec* adapter = nullptr, int port = -1) const;
 
     uint32_t AdapterCount() const { return uint32_t(adapters_.size()); }
-    const AdapterSpec* Adapter(uint32_t index) const {
-        return index < adapters_.size() ? adapters_[index] : nullptr;
-    }
+    const AdapterSpec* Adapter(uint32_t index) const { return index < adapters_.size() ? adapters_[index] : nullptr; }
     // Index of the first served adapter with this FC-HBA name, or -1.
     int FindByName(const char* name) const;
     const LibrarySpec* Library() const { return library_; }

@@ -44,8 +44,7 @@ std::string TempFolder() {
 
 // Runs argv with stdout and stderr into files; kills its process group after
 // the timeout.
-int Spawn(const std::vector<std::string>& argv, const std::string& out, const std::string& err,
-          int timeout_seconds) {
+int Spawn(const std::vector<std::string>& argv, const std::string& out, const std::string& err, int timeout_seconds) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -112,8 +111,7 @@ SimHost SimHost::FromFile(const std::string& host) {
 }
 
 SimHost::SimHost(SimHost&& other) noexcept
-    : text_(std::move(other.text_)), top_(std::move(other.top_)), work_(std::move(other.work_)),
-      built_(other.built_) {
+    : text_(std::move(other.text_)), top_(std::move(other.top_)), work_(std::move(other.work_)), built_(other.built_) {
     other.top_.clear();
 }
 
@@ -169,8 +167,9 @@ void SimHost::KeepReport(const std::vector<std::string>& command, const CommandR
     std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "report";
     for (char& c : name)
         if (c == '/' || c == ' ') c = '_';
-    WriteBytes(std::string(folder) + "/" + name + "." + std::to_string(getpid()) + "." + std::to_string(++kept) + ".xml",
-         ReadFile(report));
+    WriteBytes(
+        std::string(folder) + "/" + name + "." + std::to_string(getpid()) + "." + std::to_string(++kept) + ".xml",
+        ReadFile(report));
 }
 
 std::string SimHost::HostPath(const std::string& path) const {
@@ -206,9 +205,7 @@ std::vector<std::string> SimHost::TraceCalls(const std::string& library) const {
     return calls;
 }
 
-std::vector<EngineCall> SimHost::EngineCalls() const {
-    return ParseEngineRecords(ReadBytes(work_ + "/engines.log"));
-}
+std::vector<EngineCall> SimHost::EngineCalls() const { return ParseEngineRecords(ReadBytes(work_ + "/engines.log")); }
 
 bool SimHost::NamespacesAvailable(std::string* why) {
     static int available = -1;

@@ -66,7 +66,7 @@ public:
     std::vector<std::string> TraceCalls(const std::string& library = "") const;
     std::vector<EngineCall> EngineCalls() const;
 
-    const std::string& Folder() const { return work_; }      // the host folder
+    const std::string& Folder() const { return work_; }  // the host folder
     std::string PackageDir() const { return work_ + "/package"; }
     const std::string& Text() const { return text_; }
 
@@ -97,12 +97,12 @@ protected:
 }  // namespace fcfw::sim
 
 // For tests not using SimHostTest: skip or fail as SimHostTest does.
-#define FCFW_SIM_REQUIRE_NAMESPACES()                                                           \
-    do {                                                                                        \
-        std::string fcfw_sim_why_;                                                              \
-        if (!::fcfw::sim::SimHost::NamespacesAvailable(&fcfw_sim_why_)) {                       \
-            if (::fcfw::sim::SimHost::NamespacesRequired())                                     \
-                FAIL() << "private mount namespaces are required here: " << fcfw_sim_why_;      \
-            GTEST_SKIP() << "no private mount namespace on this machine: " << fcfw_sim_why_;    \
-        }                                                                                       \
+#define FCFW_SIM_REQUIRE_NAMESPACES()                                                        \
+    do {                                                                                     \
+        std::string fcfw_sim_why_;                                                           \
+        if (!::fcfw::sim::SimHost::NamespacesAvailable(&fcfw_sim_why_)) {                    \
+            if (::fcfw::sim::SimHost::NamespacesRequired())                                  \
+                FAIL() << "private mount namespaces are required here: " << fcfw_sim_why_;   \
+            GTEST_SKIP() << "no private mount namespace on this machine: " << fcfw_sim_why_; \
+        }                                                                                    \
     } while (0)

@@ -23,8 +23,8 @@ StandinLibrary::StandinLibrary(const std::string& host_text, const std::string& 
     }
     folder_ = buffer.data();
     path_ = folder_ + "/" + std::filesystem::path(library).filename().string();
-    std::string source = std::string(FCFW_SIM_TOOLS_DIR) + "/libfcfw-sim-hba" +
-                         (lacks.empty() ? "" : "-lacks-" + lacks) + ".so";
+    std::string source =
+        std::string(FCFW_SIM_TOOLS_DIR) + "/libfcfw-sim-hba" + (lacks.empty() ? "" : "-lacks-" + lacks) + ".so";
     std::error_code error;
     std::filesystem::copy_file(source, path_, error);
     if (error) ADD_FAILURE() << "StandinLibrary: cannot copy " << source << ": " << error.message();

@@ -20,8 +20,8 @@ public:
     StandinLibrary& operator=(const StandinLibrary&) = delete;
 
     const std::string& Path() const { return path_; }  // the copy
-    void* Open();   // dlopen with lazy binding; null on failure
-    void Close();   // dlclose, if open
+    void* Open();                                      // dlopen with lazy binding; null on failure
+    void Close();                                      // dlclose, if open
     void* Handle() const { return handle_; }
 
     template <class Fn>

@@ -17,8 +17,9 @@ std::string EntityBomb() {
         for (int j = 0; j < 16; ++j) text += "&a" + std::to_string(i - 1) + ";";
         text += "\">\n";
     }
-    return text + "]>\n<trivo_fchba_reference><devices><device><model value=\"&a15;\"/></device>"
-                  "</devices></trivo_fchba_reference>\n";
+    return text +
+           "]>\n<trivo_fchba_reference><devices><device><model value=\"&a15;\"/></device>"
+           "</devices></trivo_fchba_reference>\n";
 }
 
 TEST_F(BadInputRun, BrokenReferenceFilesFailQuickly) {
@@ -53,7 +54,8 @@ TEST_F(BadInputRun, UnwritableLogReportsEveryPiece) {
     host.Append("var-vbx read-only");
     CommandResult r = RunFcfw(host);
     EXPECT_EQ(r.status, 7);
-    EXPECT_EQ(r.out, kSeparator + kLogWriteError + "Loading references..." + kLogWriteError + "FAILED!\n" + kLogWriteError);
+    EXPECT_EQ(r.out,
+              kSeparator + kLogWriteError + "Loading references..." + kLogWriteError + "FAILED!\n" + kLogWriteError);
 
     r = RunFcfw(host, {"/s"});
     EXPECT_EQ(r.status, 7);

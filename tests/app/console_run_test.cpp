@@ -76,7 +76,8 @@ TEST_F(ConsoleRun, UnknownWordsAreNamedAndOtherwiseIgnored) {
     SimHost host = SimHost::FromFile("qlogic-single");
     CommandResult r = RunFcfw(host, {"/D", "x"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, kFlashedLog.substr(0, kFlashedLog.find("QLogic")) + "Flash Engine exit code: 0\nFlash complete [1]\n");
+    EXPECT_EQ(r.out,
+              kFlashedLog.substr(0, kFlashedLog.find("QLogic")) + "Flash Engine exit code: 0\nFlash complete [1]\n");
     EXPECT_EQ(host.Log(), kFlashedLog);
     EXPECT_EQ(r.err,
               "fcfw: ignoring unknown word '/D' (options are case-sensitive)\n"
@@ -100,8 +101,8 @@ struct FailureRow {
     int status;
     std::string out;
     std::string log;
-    std::string err_line;     // a line standard error must hold
-    bool err_only = false;    // ... and nothing else (no tool's own output)
+    std::string err_line;   // a line standard error must hold
+    bool err_only = false;  // ... and nothing else (no tool's own output)
 };
 
 std::string QLogicSingle() { return "host-file qlogic-single"; }
@@ -110,10 +111,11 @@ std::vector<FailureRow> FailureRows() {
     const std::string fcfw = QLogicBinary();
     const std::string header = kRunHeader;
     const std::string not_generated = header + "Generating self-discovery XML...FAILED!\n";
-    const std::string flash_start = header + "Performing flash -- DO NOT INTERRUPT!\nExecuting flash engine: ./qvqlafwupdate\n";
+    const std::string flash_start =
+        header + "Performing flash -- DO NOT INTERRUPT!\nExecuting flash engine: ./qvqlafwupdate\n";
     auto flashed = [&](const std::string& shell_says, int code) {
-        const std::string end = "Flash Engine exit code: " + std::to_string(code) + "\nFlash complete [" +
-                                std::to_string(code) + "]\n";
+        const std::string end =
+            "Flash Engine exit code: " + std::to_string(code) + "\nFlash complete [" + std::to_string(code) + "]\n";
         return std::vector<std::string>{flash_start + end, flash_start + shell_says + end};
     };
     const std::string emulex_done = header + "Preparing the Emulex Kit...done\nNOTICE : No operation was done.\n";
@@ -127,53 +129,128 @@ std::vector<FailureRow> FailureRows() {
 </device></devices></trivo_fchba_reference>
 END
 )");
-    const std::string kit = "kit 11.2.156.27\n  query \"HBA=LPe12002-M8, PCI ID=F100, VID=10DF, SSID=F100, SVID=10DF, "
-                            "Firmware=US2.01A12, Boot Code=UB5.02A1\"\n";
+    const std::string kit =
+        "kit 11.2.156.27\n  query \"HBA=LPe12002-M8, PCI ID=F100, VID=10DF, SSID=F100, SVID=10DF, "
+        "Firmware=US2.01A12, Boot Code=UB5.02A1\"\n";
     return {
-        {"reference file missing", "", "", {fcfw}, 7, kNoReference, kNoReference,
-         "fcfw: reference.xml: cannot read the reference file: No such file or directory", true},
-        {"reference file is a directory", "file reference.xml/keep x\n", "", {fcfw}, 7, kNoReference, kNoReference,
-         "fcfw: reference.xml: cannot read the reference file: Is a directory", true},
-        {"reference file malformed", "file reference.xml <trivo_fchba_reference><devices></trivo_fchba_reference>\n",
-         "", {fcfw}, 7, kNoReference, kNoReference,
+        {"reference file missing",
+         "",
+         "",
+         {fcfw},
+         7,
+         kNoReference,
+         kNoReference,
+         "fcfw: reference.xml: cannot read the reference file: No such file or directory",
+         true},
+        {"reference file is a directory",
+         "file reference.xml/keep x\n",
+         "",
+         {fcfw},
+         7,
+         kNoReference,
+         kNoReference,
+         "fcfw: reference.xml: cannot read the reference file: Is a directory",
+         true},
+        {"reference file malformed",
+         "file reference.xml <trivo_fchba_reference><devices></trivo_fchba_reference>\n",
+         "",
+         {fcfw},
+         7,
+         kNoReference,
+         kNoReference,
          "fcfw: reference.xml: reference file not well-formed: line 1: Opening and ending tag mismatch: devices "
-         "line 1 and trivo_fchba_reference", true},
+         "line 1 and trivo_fchba_reference",
+         true},
         {"reference file declares an entity",
-         "file reference.xml \"<!DOCTYPE r [\\n<!ENTITY e 'x'>]>\\n<r/>\\n\"\n", "", {fcfw}, 7, kNoReference,
-         kNoReference, "fcfw: reference.xml: reference file not well-formed: line 2: entity declarations are not accepted",
+         "file reference.xml \"<!DOCTYPE r [\\n<!ENTITY e 'x'>]>\\n<r/>\\n\"\n",
+         "",
+         {fcfw},
+         7,
+         kNoReference,
+         kNoReference,
+         "fcfw: reference.xml: reference file not well-formed: line 2: entity declarations are not accepted",
          true},
-        {"report folder missing", QLogicSingle(), "", {fcfw, "/d", "missing/report.xml"}, 3, not_generated,
-         not_generated, "fcfw: 'missing/report.xml': cannot create the discovery report: No such file or directory",
+        {"report folder missing",
+         QLogicSingle(),
+         "",
+         {fcfw, "/d", "missing/report.xml"},
+         3,
+         not_generated,
+         not_generated,
+         "fcfw: 'missing/report.xml': cannot create the discovery report: No such file or directory",
          true},
-        {"report on a full disk", QLogicSingle(),
+        {"report on a full disk",
+         QLogicSingle(),
          "mkdir -p full && mount -t tmpfs -o size=4k fcfw-full full && "
          "(dd if=/dev/zero of=full/fill bs=1k count=64 2>/dev/null; true) && ",
-         {fcfw, "/d", "full/report.xml"}, 3, not_generated, not_generated,
-         "fcfw: 'full/report.xml': cannot write the discovery report: No space left on device", true},
+         {fcfw, "/d", "full/report.xml"},
+         3,
+         not_generated,
+         not_generated,
+         "fcfw: 'full/report.xml': cannot write the discovery report: No space left on device",
+         true},
         // Without a log the shell cannot redirect the engine's output and
         // does not start it (exit code 2, result 7).
-        {"log not writable", QLogicSingle() + "var-vbx read-only\n", "", {fcfw, "/s"}, 7, log_errors, "",
+        {"log not writable",
+         QLogicSingle() + "var-vbx read-only\n",
+         "",
+         {fcfw, "/s"},
+         7,
+         log_errors,
+         "",
          "fcfw: /var/vbx/Component.log: cannot write to the log: Read-only file system"},
-        {"flash engine missing", QLogicSingle(), "rm qvqlafwupdate && ", {fcfw}, 127, engine_missing[0],
-         engine_missing[1], "fcfw: ./qvqlafwupdate: cannot run the flash engine: No such file or directory"},
+        {"flash engine missing",
+         QLogicSingle(),
+         "rm qvqlafwupdate && ",
+         {fcfw},
+         127,
+         engine_missing[0],
+         engine_missing[1],
+         "fcfw: ./qvqlafwupdate: cannot run the flash engine: No such file or directory"},
         // A package on read-only media: the engine cannot be made executable.
-        {"flash engine not executable", QLogicSingle(),
-         "chmod 644 qvqlafwupdate && mount --bind . . && mount -o remount,bind,ro . && cd \"$PWD\" && ", {fcfw}, 126,
-         engine_denied[0], engine_denied[1], "fcfw: ./qvqlafwupdate: cannot run the flash engine: Permission denied"},
-        {"Emulex kit missing", emulex, "", {kEmulexBinary}, 3, emulex_done, emulex_done,
+        {"flash engine not executable",
+         QLogicSingle(),
+         "chmod 644 qvqlafwupdate && mount --bind . . && mount -o remount,bind,ro . && cd \"$PWD\" && ",
+         {fcfw},
+         126,
+         engine_denied[0],
+         engine_denied[1],
+         "fcfw: ./qvqlafwupdate: cannot run the flash engine: Permission denied"},
+        {"Emulex kit missing",
+         emulex,
+         "",
+         {kEmulexBinary},
+         3,
+         emulex_done,
+         emulex_done,
          "fcfw-emulex: elxflashStandalone*.zip: no Emulex kit in the package"},
-        {"Emulex kit not unpacked", emulex + "file elxflashStandalone11.2.156.27.zip \"PK\\x03\\x04 not a zip\\n\"\n",
-         "", {kEmulexBinary}, 3, emulex_done, emulex_done,
+        {"Emulex kit not unpacked",
+         emulex + "file elxflashStandalone11.2.156.27.zip \"PK\\x03\\x04 not a zip\\n\"\n",
+         "",
+         {kEmulexBinary},
+         3,
+         emulex_done,
+         emulex_done,
          "fcfw-emulex: elxflashStandalone11.2.156.27.zip: Emulex kit not unpacked: no "
          "./elxflashStandalone*/lx/elxflash.sh after unzip"},
-        {"two Emulex kits", emulex + kit, "cp elxflashStandalone11.2.156.27.zip elxflashStandalone2.zip && ",
-         {kEmulexBinary}, 3, emulex_done, emulex_done,
+        {"two Emulex kits",
+         emulex + kit,
+         "cp elxflashStandalone11.2.156.27.zip elxflashStandalone2.zip && ",
+         {kEmulexBinary},
+         3,
+         emulex_done,
+         emulex_done,
          "fcfw-emulex: elxflashStandalone*.zip: more than one Emulex kit in the package: "
          "elxflashStandalone11.2.156.27.zip, elxflashStandalone2.zip"},
         // Not root: told first; the run goes on and, without the log, fails
         // as it always did.
-        {"not root", "", "", {"setpriv", "--reuid", "65534", "--regid", "65534", "--clear-groups", fcfw, "/s"}, 7,
-         kLogWriteError + kLogWriteError + kLogWriteError, "",
+        {"not root",
+         "",
+         "",
+         {"setpriv", "--reuid", "65534", "--regid", "65534", "--clear-groups", fcfw, "/s"},
+         7,
+         kLogWriteError + kLogWriteError + kLogWriteError,
+         "",
          "fcfw: not running as root (effective user id 65534): the run goes on, but may fail"},
     };
 }
@@ -222,11 +299,12 @@ if [ -e seen ]; then echo "engine: the reader saw the flash message"; exit 0; fi
 echo "engine: gave up waiting"; exit 9
 END
 )");
-    const CommandResult r = host.RunShell(
-        "'" + QLogicBinary() + "' | while IFS= read -r line; do echo \"$line\"; case \"$line\" in "
-                                        "'Performing flash -- DO NOT INTERRUPT!') : > seen ;; esac; done");
+    const CommandResult r = host.RunShell("'" + QLogicBinary() +
+                                          "' | while IFS= read -r line; do echo \"$line\"; case \"$line\" in "
+                                          "'Performing flash -- DO NOT INTERRUPT!') : > seen ;; esac; done");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(host.Log().find("engine: the reader saw the flash message\nFlash Engine exit code: 0\n"), std::string::npos)
+    EXPECT_NE(host.Log().find("engine: the reader saw the flash message\nFlash Engine exit code: 0\n"),
+              std::string::npos)
         << host.Log();
     EXPECT_NE(r.out.find("Flash complete [1]\n"), std::string::npos) << r.out;
 }
@@ -235,8 +313,7 @@ END
 // above) standard error stays free of it.
 TEST_F(ConsoleRun, DiscoveryCountsAdaptersOnATerminal) {
     SimHost host = SimHost::FromFile("mixed");
-    const CommandResult r =
-        host.RunShell("script -qec \"'" + QLogicBinary() + "' /s /d report.xml\" /dev/null");
+    const CommandResult r = host.RunShell("script -qec \"'" + QLogicBinary() + "' /s /d report.xml\" /dev/null");
     EXPECT_EQ(r.status, 3) << r.err;
     const std::string erase = "\r\033[K";
     EXPECT_NE(r.out.find(erase + "discovering adapters: 1/"), std::string::npos) << r.out;

@@ -41,28 +41,21 @@ TEST_P(CommandLineTest, SetsOptionsAndPrintsUsageOnlyWhenItStops) {
 INSTANTIATE_TEST_SUITE_P(
     Words, CommandLineTest,
     testing::Values(
-        ParseCase{{}, 1, false, false, false, ""},
-        ParseCase{{"/s"}, 1, true, false, false, ""},
-        ParseCase{{"-s", "/s"}, 1, true, false, false, ""},
-        ParseCase{{"/f"}, 1, false, true, false, ""},
-        ParseCase{{"-e"}, 1, false, true, false, ""},
-        ParseCase{{"/g"}, 1, false, true, false, ""},
+        ParseCase{{}, 1, false, false, false, ""}, ParseCase{{"/s"}, 1, true, false, false, ""},
+        ParseCase{{"-s", "/s"}, 1, true, false, false, ""}, ParseCase{{"/f"}, 1, false, true, false, ""},
+        ParseCase{{"-e"}, 1, false, true, false, ""}, ParseCase{{"/g"}, 1, false, true, false, ""},
         // Whole words, case-sensitive: all of these are ignored.
         ParseCase{{"/S", "--s", "/force", "/f1", "f", "/", "-", ""}, 1, false, false, false, ""},
-        ParseCase{{"/h"}, 2, false, false, false, ""},
-        ParseCase{{"/f", "-h", "/s"}, 2, false, true, false, ""},
-        ParseCase{{"/d"}, 0, false, false, false, ""},
-        ParseCase{{"/s", "-d"}, 0, true, false, false, ""},
+        ParseCase{{"/h"}, 2, false, false, false, ""}, ParseCase{{"/f", "-h", "/s"}, 2, false, true, false, ""},
+        ParseCase{{"/d"}, 0, false, false, false, ""}, ParseCase{{"/s", "-d"}, 0, true, false, false, ""},
         ParseCase{{"/d", "/tmp/out.xml", "/s"}, 1, true, false, true, "/tmp/out.xml"},
         ParseCase{{"/d", "a.xml", "/d", "b.xml"}, 1, false, false, true, "b.xml"},
         // The path word is examined again as an option word.
-        ParseCase{{"/d", "/s"}, 1, true, false, true, "/s"},
-        ParseCase{{"/d", "/d"}, 0, false, false, true, "/d"},
+        ParseCase{{"/d", "/s"}, 1, true, false, true, "/s"}, ParseCase{{"/d", "/d"}, 0, false, false, true, "/d"},
         ParseCase{{"/d", "/h"}, 2, false, false, true, "/h"},
         // Help and version words: /? and -? are /h; --help ends with usage
         // and status 0, --version with the version. Neither has a twin.
-        ParseCase{{"/?"}, 2, false, false, false, ""},
-        ParseCase{{"/f", "-?", "/s"}, 2, false, true, false, ""},
+        ParseCase{{"/?"}, 2, false, false, false, ""}, ParseCase{{"/f", "-?", "/s"}, 2, false, true, false, ""},
         ParseCase{{"/s", "--help", "/f"}, 3, true, false, false, ""},
         ParseCase{{"--version", "/h"}, 4, false, false, false, ""},
         ParseCase{{"/d", "--help"}, 3, false, false, true, "--help"},

@@ -20,7 +20,10 @@ TEST_F(ComponentLogTest, ConstructionCreatesTheLogAndAppendsChainWithoutAddingTe
     EXPECT_EQ(LogBytes(), "");
 
     testing::internal::CaptureStdout();
-    log << "Loading references..." << "done.\n" << "Flash complete [" << -1 << "]\n" << std::string("");
+    log << "Loading references..."
+        << "done.\n"
+        << "Flash complete [" << -1 << "]\n"
+        << std::string("");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Loading references...done.\nFlash complete [-1]\n");
     EXPECT_EQ(LogBytes(), "Loading references...done.\nFlash complete [-1]\n");
 }
@@ -53,8 +56,7 @@ TEST_F(ComponentLogTest, UnwritableLogReportsEachPieceOnce) {
         ASSERT_EQ(mkdir(kLogPath, 0755), 0);  // open fails
         testing::internal::CaptureStdout();
         log << "x" << 1;
-        EXPECT_EQ(testing::internal::GetCapturedStdout(),
-                  echo + kLogWriteError + (quiet ? "" : "1") + kLogWriteError);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), echo + kLogWriteError + (quiet ? "" : "1") + kLogWriteError);
         ASSERT_EQ(rmdir(kLogPath), 0);
 
         ASSERT_EQ(symlink("/dev/full", kLogPath), 0);  // open works, the write fails

@@ -119,14 +119,15 @@ TEST_F(DiscoveryXmlTest, EmptyReportAndDeviceWithoutItems) {
 
     component.Info().devices.push_back(DeviceEntry{L"id", L"model", L"", L"", {}});
     ASSERT_TRUE(component.WriteDiscoveryXml());
-    EXPECT_NE(ReadFile("empty.xml").find("  <devices>\n"
-                                         "    <device>\n"
-                                         "      <device_id value=\"id\"/>\n"
-                                         "      <product_id value=\"model\"/>\n"
-                                         "      <busnumber value=\"\"/>\n"
-                                         "      <funcnumber value=\"\"/>\n"
-                                         "    </device>\n"
-                                         "  </devices>\n"),
+    EXPECT_NE(ReadFile("empty.xml")
+                  .find("  <devices>\n"
+                        "    <device>\n"
+                        "      <device_id value=\"id\"/>\n"
+                        "      <product_id value=\"model\"/>\n"
+                        "      <busnumber value=\"\"/>\n"
+                        "      <funcnumber value=\"\"/>\n"
+                        "    </device>\n"
+                        "  </devices>\n"),
               std::string::npos);
 }
 

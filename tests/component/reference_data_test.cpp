@@ -73,8 +73,8 @@ TEST_F(ReferenceDataTest, CompactFileAndValueAttributeRules) {
     ASSERT_TRUE(data.LoadReferences());
     // libxml2 hands out UTF-8; each byte becomes one wide character.
     const std::wstring duration = L"a&b \"c\" " + std::wstring({wchar_t(-61), wchar_t(-87)});
-    ExpectDevices(data.devices, {Device(L"", L"", L"", L"", L"", L"", L""),
-                                 Device(L"", L"", L"", L"2", L"", L"", duration.c_str())});
+    ExpectDevices(data.devices,
+                  {Device(L"", L"", L"", L"", L"", L"", L""), Device(L"", L"", L"", L"2", L"", L"", duration.c_str())});
 }
 
 TEST_F(ReferenceDataTest, WellFormedFilesWithOtherStructure) {

@@ -70,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 kRunHeader + "Generating self-discovery XML...FAILED!\n", 3, 0},
         RunCase{"NothingToUpgrade", true,
-                [](ProbeComponent& c) { c.discover = Finds({DeviceWithActions({L"rewrite", L"downgrade"})}); },
+                [](ProbeComponent& c) {
+                    c.discover = Finds({DeviceWithActions({L"rewrite", L"downgrade"})});
+                },
                 kRunHeader + "NOTICE : No operation was done.\n", 3, 0},
         RunCase{"NoSupportedDeviceWithoutForce", true, [](ProbeComponent& c) { c.discover = Finds({}); },
                 kRunHeader + "NOTICE : No operation was done.\n", 3, 0},
@@ -154,13 +156,13 @@ TEST_P(RequiredActionTest, UpgradeBeforeDowngradeBeforeRewrite) {
     EXPECT_EQ(component.GetRequiredAction(), GetParam().code);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Precedence, RequiredActionTest,
-    testing::Values(ActionCase{{}, 0}, ActionCase{{{}}, 0}, ActionCase{{{L"unknown", L"Upgrade", L"upgrade "}}, 0},
-                    ActionCase{{{L"rewrite"}}, 2}, ActionCase{{{L"rewrite", L"downgrade"}}, 4},
-                    ActionCase{{{L"downgrade"}, {L"rewrite"}}, 4},
-                    ActionCase{{{L"rewrite"}, {L"downgrade"}, {L"unknown", L"upgrade"}}, 1},
-                    ActionCase{{{L"upgrade", L"downgrade", L"rewrite"}}, 1}));
+INSTANTIATE_TEST_SUITE_P(Precedence, RequiredActionTest,
+                         testing::Values(ActionCase{{}, 0}, ActionCase{{{}}, 0},
+                                         ActionCase{{{L"unknown", L"Upgrade", L"upgrade "}}, 0},
+                                         ActionCase{{{L"rewrite"}}, 2}, ActionCase{{{L"rewrite", L"downgrade"}}, 4},
+                                         ActionCase{{{L"downgrade"}, {L"rewrite"}}, 4},
+                                         ActionCase{{{L"rewrite"}, {L"downgrade"}, {L"unknown", L"upgrade"}}, 1},
+                                         ActionCase{{{L"upgrade", L"downgrade", L"rewrite"}}, 1}));
 
 }  // namespace
 }  // namespace fcfw::test

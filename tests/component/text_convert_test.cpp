@@ -31,5 +31,7 @@ TEST(TextConvert, MultiByteToWideKeepsThePrefixBeforeAnInvalidByte) {
     EXPECT_EQ(MultiByteToWide(""), L"");
     EXPECT_EQ(MultiByteToWide("QLE2562 8Gb"), L"QLE2562 8Gb");
     // The C locale converts only 7-bit text.
-    EXPECT_EQ(MultiByteToWide("ab\xE9" "cd"), L"ab");
+    EXPECT_EQ(MultiByteToWide("ab\xE9"
+                              "cd"),
+              L"ab");
 }

@@ -35,30 +35,31 @@ struct Mistake {
 
 std::vector<Mistake> Mistakes() {
     const std::string device_id = "      <device_id value=\"1077.2532.1077.015c\"/>\n";
-    const std::string entity = "file reference.xml <<END\n<!DOCTYPE r [\n<!ENTITY e \"x\">\n]>\n"
-                               "<trivo_fchba_reference/>\nEND\n";
+    const std::string entity =
+        "file reference.xml <<END\n<!DOCTYPE r [\n<!ENTITY e \"x\">\n]>\n"
+        "<trivo_fchba_reference/>\nEND\n";
     return {
-        {"misspelt_attribute", Reference(device_id + "      <bios valu=\"3.43\"/>\n") + kQLogicEngine,
-         "reference.xml", 5, "attribute 'valu' of 'bios' is ignored"},
+        {"misspelt_attribute", Reference(device_id + "      <bios valu=\"3.43\"/>\n") + kQLogicEngine, "reference.xml",
+         5, "attribute 'valu' of 'bios' is ignored"},
         {"empty_value", Reference(device_id + "      <bios value=\"\"/>\n") + kQLogicEngine, "reference.xml", 5,
          "'bios' has an empty value"},
-        {"repeated_field", Reference(kGoodFields + "      <bios value=\"3.44\"/>\n") + kQLogicEngine,
-         "reference.xml", 6, "'bios' is repeated (first on line 5)"},
-        {"identity_not_dotted", Reference("      <device_id value=\"10772532\"/>\n") + kQLogicEngine,
-         "reference.xml", 4, "not in the dotted hex form"},
-        {"unknown_field", Reference(device_id + "      <bois value=\"3.43\"/>\n") + kQLogicEngine, "reference.xml",
-         5, "element 'bois' is not a device field"},
-        {"device_without_identity", Reference("      <bios value=\"3.43\"/>\n") + kQLogicEngine, "reference.xml",
-         3, "a device without 'device_id'"},
+        {"repeated_field", Reference(kGoodFields + "      <bios value=\"3.44\"/>\n") + kQLogicEngine, "reference.xml",
+         6, "'bios' is repeated (first on line 5)"},
+        {"identity_not_dotted", Reference("      <device_id value=\"10772532\"/>\n") + kQLogicEngine, "reference.xml",
+         4, "not in the dotted hex form"},
+        {"unknown_field", Reference(device_id + "      <bois value=\"3.43\"/>\n") + kQLogicEngine, "reference.xml", 5,
+         "element 'bois' is not a device field"},
+        {"device_without_identity", Reference("      <bios value=\"3.43\"/>\n") + kQLogicEngine, "reference.xml", 3,
+         "a device without 'device_id'"},
         {"version_with_blank", Reference(device_id + "      <bios value=\"3.43 beta\"/>\n") + kQLogicEngine,
          "reference.xml", 5, "holds a blank"},
         {"not_well_formed", "file reference.xml \"<trivo_fchba_reference><devices>\"\n" + kQLogicEngine,
          "reference.xml", 1, "not well-formed XML"},
         {"entity_declaration", entity + kQLogicEngine, "reference.xml", 2, "an entity declaration"},
-        {"schema_only", kQLogicEngine +
-                            "file reference.xml <<END\n<trivo_fchba_reference>\n<devices><device>"
-                            "<device_id value=\"1077.2532\"/></device></devices>\n<devices><device>"
-                            "<device_id value=\"1077.2533\"/></device></devices>\n</trivo_fchba_reference>\nEND\n",
+        {"schema_only",
+         kQLogicEngine + "file reference.xml <<END\n<trivo_fchba_reference>\n<devices><device>"
+                         "<device_id value=\"1077.2532\"/></device></devices>\n<devices><device>"
+                         "<device_id value=\"1077.2533\"/></device></devices>\n</trivo_fchba_reference>\nEND\n",
          "reference.xml", 3, "schema: "},
         {"no_reference_file", kQLogicEngine, "reference.xml", 0, "the package has no reference.xml"},
         {"engine_is_a_folder", Reference(kGoodFields) + "file qvqlafwupdate/readme \"x\"\n", "qvqlafwupdate", 0,
@@ -67,13 +68,16 @@ std::vector<Mistake> Mistakes() {
          "qvqlafwupdate is missing"},
         {"brocade_image_missing", Reference(kGoodFields) + "engine bcu exit 0\n", "bfa_boot_fw", 0,
          "bfa_boot_fw is missing"},
-        {"emulex_without_kit", Reference(kGoodFields) + "file fcfw-emulex \"x\"\nfile boot/b \"x\"\nfile firmware/f \"x\"\n",
+        {"emulex_without_kit",
+         Reference(kGoodFields) + "file fcfw-emulex \"x\"\nfile boot/b \"x\"\nfile firmware/f \"x\"\n",
          "elxflashStandalone*.zip", 0, "no Emulex kit"},
-        {"two_kits", Reference(kGoodFields) + "kit 1.0\nfile elxflashStandalone2.0.zip \"x\"\nfile boot/b \"x\"\n"
-                                              "file firmware/f \"x\"\n",
+        {"two_kits",
+         Reference(kGoodFields) + "kit 1.0\nfile elxflashStandalone2.0.zip \"x\"\nfile boot/b \"x\"\n"
+                                  "file firmware/f \"x\"\n",
          "elxflashStandalone*.zip", 0, "2 Emulex kits"},
-        {"kit_not_a_zip", Reference(kGoodFields) + "file elxflashStandalone1.0.zip \"x\"\nfile boot/b \"x\"\n"
-                                                   "file firmware/f \"x\"\n",
+        {"kit_not_a_zip",
+         Reference(kGoodFields) + "file elxflashStandalone1.0.zip \"x\"\nfile boot/b \"x\"\n"
+                                  "file firmware/f \"x\"\n",
          "elxflashStandalone1.0.zip", 0, "cannot be read as a zip archive"},
         {"no_boot_folder", Reference(kGoodFields) + "kit 1.0\nfile firmware/f \"x\"\n", "boot/", 0,
          "the package has no boot/ folder"},
@@ -145,7 +149,8 @@ TEST_F(CheckTest, TextFindingsNameFileAndLine) {
 
 // The rules the checks rest on, where the simulator cannot plant the case.
 TEST(CheckRules, DottedIdentitiesAndKitParts) {
-    for (const char* good : {"1077.2532", "1077.2532.1077.015c", "1077.2532.1077.015D 1077.2532.1077.015E", "ABCD.ef01.2345"})
+    for (const char* good :
+         {"1077.2532", "1077.2532.1077.015c", "1077.2532.1077.015D 1077.2532.1077.015E", "ABCD.ef01.2345"})
         EXPECT_TRUE(IsDottedIdentityList(good)) << good;
     for (const char* bad : {"", "10772532", "1077.2532.", "1077.2532.1077.015c.0000", "1077.253", "1077.2532 ",
                             "1077.2532  1077.2533", "1077:2532", "1077.253g"})

@@ -29,8 +29,15 @@ TEST_F(CommandLineTest, HelpAndVersion) {
 TEST_F(CommandLineTest, UsageErrorsEndWithTwoOnStandardError) {
     SimHost host = SimHost::FromFile("empty");
     const std::vector<std::vector<std::string>> kBad = {
-        {}, {"frobnicate"}, {"devices", "--bogus"}, {"plan", "--package"}, {"plan", "check"},
-        {"devices", "--package", "."}, {"/d", "report.xml"}, {"--"}, {"devices", "--", "plan"},
+        {},
+        {"frobnicate"},
+        {"devices", "--bogus"},
+        {"plan", "--package"},
+        {"plan", "check"},
+        {"devices", "--package", "."},
+        {"/d", "report.xml"},
+        {"--"},
+        {"devices", "--", "plan"},
     };
     for (const auto& args : kBad) {
         const sim::CommandResult r = RunCtl(host, args);

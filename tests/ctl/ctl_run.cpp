@@ -75,7 +75,8 @@ std::string SchemaProblems(const std::string& command, const std::string& docume
     const sim::CommandResult r = sim::RunHere(
         {"/usr/bin/env", "python3", FCFW_JSON_VALIDATOR, FCFW_DOCS_DIR "/fcfwctl-" + command + ".schema.json", name});
     unlink(name);
-    return r.status == 0 ? std::string() : "schema validation failed (" + std::to_string(r.status) + "): " + r.out + r.err;
+    return r.status == 0 ? std::string()
+                         : "schema validation failed (" + std::to_string(r.status) + "): " + r.out + r.err;
 }
 
 Json RunCtlJson(sim::SimHost& host, const std::vector<std::string>& args, int expected_status,

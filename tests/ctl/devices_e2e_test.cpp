@@ -52,7 +52,7 @@ TEST_F(DevicesTest, MixedHostShowsLibrariesAndIdentitySources) {
     SimHost host = SimHost::FromFile("mixed");
     const Json devices = RunCtlJson(host, {"devices"});
     EXPECT_EQ(Names(devices), (std::vector<std::string>{"qlogic-qle2562-0", "qlogic-qle2562-1", "bfa-1860-0",
-                                                         "Emulex-LPe12002-0", "qlogic-qle2460-0"}));
+                                                        "Emulex-LPe12002-0", "qlogic-qle2460-0"}));
 
     const Json& qle2562 = Adapter(devices, "qlogic-qle2562-0");
     EXPECT_EQ(qle2562.at("identity_source"), "serving-library");

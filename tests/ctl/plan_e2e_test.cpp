@@ -38,7 +38,8 @@ SimHost HostNamed(const std::string& name) {
     if (name != "empty" && text.find("\nengine ") == std::string::npos && text.find("\nkit ") == std::string::npos)
         host.Append("engine qvqlafwupdate exit 0\n");
     if (name == "empty") {
-        host.Append(R"(file reference.xml "<trivo_fchba_reference><devices><device><device_id value=\"1077.2532\"/></device></devices></trivo_fchba_reference>"
+        host.Append(
+            R"(file reference.xml "<trivo_fchba_reference><devices><device><device_id value=\"1077.2532\"/></device></devices></trivo_fchba_reference>"
 engine qvqlafwupdate exit 0
 engine bcu exit 0
 file fcfw-emulex "placeholder"
@@ -108,12 +109,11 @@ TEST_P(PlanOnHost, EqualsDiscoveryReportsAndWritesNothing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySimulatedHost, PlanOnHost, ::testing::ValuesIn(SimulatedHosts()),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(EverySimulatedHost, PlanOnHost, ::testing::ValuesIn(SimulatedHosts()), [](const auto& info) {
+    std::string name = info.param;
+    for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+});
 
 class PlanTest : public sim::SimHostTest {};
 

@@ -128,8 +128,9 @@ std::string Section(const std::string& page, const std::string& name) {
         text += line + " ";
     }
     static const std::pair<std::regex, const char*> kEscapes[] = {
-        {std::regex(R"re(\\f[BIRP])re"), ""}, {std::regex(R"re(\\&)re"), ""},   {std::regex(R"re(\\%)re"), ""},
-        {std::regex(R"re(\\-)re"), "-"},      {std::regex(R"re(\\\(aq)re"), "'"}, {std::regex(R"re(\\\(em)re"), "-"},
+        {std::regex(R"re(\\f[BIRP])re"), ""}, {std::regex(R"re(\\&)re"), ""},
+        {std::regex(R"re(\\%)re"), ""},       {std::regex(R"re(\\-)re"), "-"},
+        {std::regex(R"re(\\\(aq)re"), "'"},   {std::regex(R"re(\\\(em)re"), "-"},
         {std::regex(R"re(\\e)re"), "\\"},     {std::regex("\""), ""},
     };
     for (const auto& [escape, replacement] : kEscapes) text = std::regex_replace(text, escape, replacement);
@@ -167,7 +168,8 @@ TEST_F(ManualPage, DiagnosticsExplainEveryMessage) {
             const std::size_t hole = std::min(text.find("%s", at), text.size());
             const std::string part = Collapsed(text.substr(at, hole - at));
             if (WorthChecking(part)) {
-                EXPECT_NE(diagnostics.find(part), std::string::npos) << "not in DIAGNOSTICS: " << part << "\n  of: " << text;
+                EXPECT_NE(diagnostics.find(part), std::string::npos)
+                    << "not in DIAGNOSTICS: " << part << "\n  of: " << text;
             }
             at = hole + 2;
         }

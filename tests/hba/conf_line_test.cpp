@@ -34,7 +34,7 @@ const LineCase kLines[] = {
     {"onetoken\n", false, "", ""},
     {"/usr/lib/libqlsdm.so\n", false, "", ""},
     {" /usr/lib/libqlsdm.so\n", false, "", ""},  // empty name
-    {"qlogic \n", false, "", ""},                 // empty path
+    {"qlogic \n", false, "", ""},                // empty path
     {"qlogic \t \t\n", false, "", ""},
     {"", false, "", ""},
     // Only the first character makes a comment.

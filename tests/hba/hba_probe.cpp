@@ -16,9 +16,9 @@ namespace {
 
 const char* StatusName(int status) {
     switch (status) {
-    case Loaded: return "Loaded";
-    case NotLoaded: return "NotLoaded";
-    default: return "-";
+        case Loaded: return "Loaded";
+        case NotLoaded: return "NotLoaded";
+        default: return "-";
     }
 }
 
@@ -34,8 +34,7 @@ void PrintHandleChecks(uint32_t count) {
     HbaHandle first = count > 0 ? HBA_OpenAdapter(HbaAdapterRow(0).name) : 0;
     if (first != 0) HBA_CloseAdapter(first);
     HBA_FreeLibrary();
-    if (first != 0)
-        std::printf("check attributes-after-free %u\n", HBA_GetAdapterAttributes(first, &attributes));
+    if (first != 0) std::printf("check attributes-after-free %u\n", HBA_GetAdapterAttributes(first, &attributes));
 }
 
 // Whether the library at path is still loaded in this process.
@@ -52,17 +51,14 @@ int PrintRegistry() {
     for (int row = 0; row < kHbaLibraryRows; ++row) {
         const HbaLibraryEntry& library = HbaLibraryRow(row);
         if (library.status == kNeverFilled) continue;
-        std::printf("library %d [%s] [%s] %s\n", row, library.name, library.path,
-                    StatusName(library.status));
-        if (library.status == NotLoaded && Resident(library.path))
-            std::printf("resident %s\n", library.path);
+        std::printf("library %d [%s] [%s] %s\n", row, library.name, library.path, StatusName(library.status));
+        if (library.status == NotLoaded && Resident(library.path)) std::printf("resident %s\n", library.path);
     }
     std::printf("adapters %u\n", count);
     for (uint32_t i = 0; i < count; ++i) {
         const HbaAdapterEntry& adapter = HbaAdapterRow(i);
         HbaHandle handle = HBA_OpenAdapter(adapter.name);
-        std::printf("adapter %u [%s] library %d handle 0x%x\n", i, adapter.name,
-                    adapter.library_index, handle);
+        std::printf("adapter %u [%s] library %d handle 0x%x\n", i, adapter.name, adapter.library_index, handle);
         if (handle != 0) HBA_CloseAdapter(handle);
     }
     PrintHandleChecks(count);
@@ -83,12 +79,11 @@ int PrintInventory() {
     for (std::size_t i = 0; i < inventory.Count(); ++i) {
         const DiscoveredAdapter& r = inventory.At(i);
         std::printf("record %zu\n", i);
-        std::printf("  NodeWWN [%s]\n  PortWWN [%s]\n  PciId [%s]\n  SubsystemId [%s]\n", r.NodeWWN,
-                    r.PortWWN, r.PciId, r.SubsystemId);
-        std::printf("  DriverVersion [%s]\n  FirmwareVersion [%s]\n  OptionROMVersion [%s]\n",
-                    r.DriverVersion, r.FirmwareVersion, r.OptionROMVersion);
-        std::printf("  Reserved [%s]\n  Model [%s]\n  HardwareVersion [%s]\n", r.Reserved, r.Model,
-                    r.HardwareVersion);
+        std::printf("  NodeWWN [%s]\n  PortWWN [%s]\n  PciId [%s]\n  SubsystemId [%s]\n", r.NodeWWN, r.PortWWN, r.PciId,
+                    r.SubsystemId);
+        std::printf("  DriverVersion [%s]\n  FirmwareVersion [%s]\n  OptionROMVersion [%s]\n", r.DriverVersion,
+                    r.FirmwareVersion, r.OptionROMVersion);
+        std::printf("  Reserved [%s]\n  Model [%s]\n  HardwareVersion [%s]\n", r.Reserved, r.Model, r.HardwareVersion);
     }
     return 0;
 }

@@ -44,8 +44,8 @@ TEST_F(IdentityE2E, ServingLibraryOrOneUnloadAndReloadAroundTheDirectLoad) {
     // The package's engine flashes the QLogic adapters that need it.
     EXPECT_EQ(RunFcfw(host, {"/s"}).status, 1);
 
-    const char* const kRegistry[] = {"/usr/lib/qlogic/libqlsdm.so", "/usr/lib/bfahbaapi.so",
-                                     "/usr/lib/libemsdm.so", "/usr/lib/libfchba_generic.so"};
+    const char* const kRegistry[] = {"/usr/lib/qlogic/libqlsdm.so", "/usr/lib/bfahbaapi.so", "/usr/lib/libemsdm.so",
+                                     "/usr/lib/libfchba_generic.so"};
     // Only the adapter behind the generic library needs the direct load.
     for (const char* library : kRegistry) {
         SCOPED_TRACE(library);
@@ -78,8 +78,7 @@ TEST_F(IdentityE2E, ServingLibraryOrOneUnloadAndReloadAroundTheDirectLoad) {
     std::size_t direct_unload = Position(lines, direct + " VBXFC_FreeLibrary()");
     for (const char* library : kRegistry) {
         SCOPED_TRACE(library);
-        EXPECT_LT(Position(lines, std::string(library) + " dlclose open-handles=0 vbxfc-open-handles=0"),
-                  direct_load);
+        EXPECT_LT(Position(lines, std::string(library) + " dlclose open-handles=0 vbxfc-open-handles=0"), direct_load);
         std::size_t reload = Position(lines, std::string(library) + " dlopen", 2);
         EXPECT_GT(reload, direct_unload);
         EXPECT_LT(reload, lines.size());
@@ -91,8 +90,11 @@ TEST_F(IdentityE2E, ServingLibraryOrOneUnloadAndReloadAroundTheDirectLoad) {
     const struct {
         const char* pci_id;
         const char* subsystem_id;
-    } kIdentities[] = {{"10772532", "1077015d"}, {"10772532", "1077015d"}, {"16570022", "16570022"},
-                       {"10dff100", "10dff100"}, {"10772422", "10770138"}};
+    } kIdentities[] = {{"10772532", "1077015d"},
+                       {"10772532", "1077015d"},
+                       {"16570022", "16570022"},
+                       {"10dff100", "10dff100"},
+                       {"10772422", "10770138"}};
     for (std::size_t i = 0; i < records.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(records[i]["PciId"], kIdentities[i].pci_id);
@@ -196,12 +198,10 @@ library /usr/lib/libqlsdm.so
 )") + kPackage);
 
     EXPECT_EQ(RunFcfw(host, {"/s"}).status, 3);
-    for (const char* library : {"/usr/lib/fc/libqlsdm_nosym.so", "/usr/lib/fc/libqlsdm_fails.so",
-                                "/usr/lib/fc/libqlsdm_wwn.so"})
+    for (const char* library :
+         {"/usr/lib/fc/libqlsdm_nosym.so", "/usr/lib/fc/libqlsdm_fails.so", "/usr/lib/fc/libqlsdm_wwn.so"})
         EXPECT_EQ(CountCalls(host.TraceCalls(library), "dlopen"), 1) << library;
-    EXPECT_EQ(CountCalls(host.TraceCalls("/usr/lib/fc/libqlsdm_fails.so"),
-                         "VBXFC_GetAdapterAttributes2(0x1) -> 1"),
-              1);
+    EXPECT_EQ(CountCalls(host.TraceCalls("/usr/lib/fc/libqlsdm_fails.so"), "VBXFC_GetAdapterAttributes2(0x1) -> 1"), 1);
     EXPECT_TRUE(host.TraceCalls("/usr/lib/libqlsdm.so").empty());
     EXPECT_TRUE(EveryLoadUnloaded(host));
 

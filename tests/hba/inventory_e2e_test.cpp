@@ -83,8 +83,7 @@ library /usr/lib/libqlsdm.so
     EXPECT_EQ(records[0]["PciId"], "10772532");
     EXPECT_EQ(records[1]["PciId"], "10772031");
     // The first directory find lists serves both twins.
-    EXPECT_TRUE(records[2]["PciId"] == "10772532" || records[2]["PciId"] == "10772432")
-        << records[2]["PciId"];
+    EXPECT_TRUE(records[2]["PciId"] == "10772532" || records[2]["PciId"] == "10772432") << records[2]["PciId"];
     EXPECT_EQ(records[3]["PciId"], records[2]["PciId"]);
     EXPECT_EQ(records[4]["PciId"], "N/A");
     EXPECT_EQ(records[4]["SubsystemId"], "1077015d");
@@ -155,15 +154,14 @@ library /usr/lib/libqlsdm.so
     EXPECT_EQ(tidy["OptionROMVersion"], "v.2.02 (07/14/2010)");
     EXPECT_EQ(tidy["HardwareVersion"], "01");
     EXPECT_EQ(tidy["FirmwareVersion"], "5.03.02");
-    EXPECT_EQ(tidy["Model"], "QLE2562  ");       // not tidied
+    EXPECT_EQ(tidy["Model"], "QLE2562  ");         // not tidied
     EXPECT_EQ(tidy["DriverVersion"], "8.03  k ");  // not tidied
     EXPECT_EQ(tidy["Reserved"], "");
 
     Record& noattr = records[1];
     EXPECT_EQ(noattr["NodeWWN"], "00:00:00:00:00:00:00:00");
     EXPECT_EQ(noattr["PortWWN"], "");
-    for (const char* field : {"Model", "DriverVersion", "FirmwareVersion", "OptionROMVersion",
-                              "HardwareVersion"})
+    for (const char* field : {"Model", "DriverVersion", "FirmwareVersion", "OptionROMVersion", "HardwareVersion"})
         EXPECT_EQ(noattr[field], "Undefined") << field;
 
     EXPECT_EQ(records[2]["PortWWN"], "21:00:00:1B:32:00:00:04");  // port 0 left out
@@ -220,7 +218,7 @@ library /usr/lib/libqlsdm.so
     // The two names the registry had to cut no longer open.
     EXPECT_EQ(CountLines(run.out, kFailedStatus), 2) << run.out;
     EXPECT_EQ(CountCalls(host.TraceCalls("/usr/lib/libqlsdm.so"),
-                                   "HBA_OpenAdapter(\"" + long_name.substr(0, 63) + "\") -> 0x0"),
+                         "HBA_OpenAdapter(\"" + long_name.substr(0, 63) + "\") -> 0x0"),
               2);
     EXPECT_TRUE(EveryLoadUnloaded(host));
 
@@ -243,10 +241,12 @@ TEST_F(InventoryE2E, HostWithoutAdaptersEndsTheRun) {
         std::string text;
     } kHosts[] = {
         {"no hba.conf", ""},
-        {"no library loads", "hba.conf \"ql /usr/lib/libqlsdm.so\\nx /usr/lib/none.so\\n\"\n"
-                             "library /usr/lib/libqlsdm.so\n  fail load\n"},
-        {"libraries without adapters", "hba.conf \"ql /usr/lib/libqlsdm.so\\n\"\n"
-                                       "library /usr/lib/libqlsdm.so\n"},
+        {"no library loads",
+         "hba.conf \"ql /usr/lib/libqlsdm.so\\nx /usr/lib/none.so\\n\"\n"
+         "library /usr/lib/libqlsdm.so\n  fail load\n"},
+        {"libraries without adapters",
+         "hba.conf \"ql /usr/lib/libqlsdm.so\\n\"\n"
+         "library /usr/lib/libqlsdm.so\n"},
     };
     for (const auto& h : kHosts) {
         SCOPED_TRACE(h.name);
@@ -255,7 +255,8 @@ TEST_F(InventoryE2E, HostWithoutAdaptersEndsTheRun) {
         EXPECT_EQ(run.status, 7);
         EXPECT_EQ(run.out, "");
         std::string log = host.Log();
-        EXPECT_EQ(log.substr(log.size() - std::string("Performing discovery...\nWARNING! : No supported adapters found.\n").size()),
+        EXPECT_EQ(log.substr(log.size() -
+                             std::string("Performing discovery...\nWARNING! : No supported adapters found.\n").size()),
                   "Performing discovery...\nWARNING! : No supported adapters found.\n");
         EXPECT_TRUE(EveryLoadUnloaded(host));
         // Nothing stays loaded although no adapter object was there to unload.

@@ -45,12 +45,12 @@ TEST_F(PciLookup, FindsTheDeviceWhoseSubsystemFilesNameBothIds) {
     shell.Answer("cat " + quoted + "/subsystem_vendor", "2\n");
     shell.Answer("cat " + quoted + "/vendor", "0x1077\n0x2532\n");
     EXPECT_EQ(LookupPciId(0, 5, 0, 0x1077, 0x15d), "10772532");
-    EXPECT_EQ(shell.Commands(),
-              (std::vector<std::string>{
-                  kFind,
-                  "cat " + quoted + "/subsystem_vendor " + quoted + "/subsystem_device | grep -i -E '1077|015d' | wc -l",
-                  "cat " + quoted + "/vendor " + quoted + "/device",
-              }));
+    EXPECT_EQ(shell.Commands(), (std::vector<std::string>{
+                                    kFind,
+                                    "cat " + quoted + "/subsystem_vendor " + quoted +
+                                        "/subsystem_device | grep -i -E '1077|015d' | wc -l",
+                                    "cat " + quoted + "/vendor " + quoted + "/device",
+                                }));
     EXPECT_EQ(shell.OpenStreams(), 0);
 }
 

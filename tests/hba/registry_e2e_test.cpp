@@ -17,8 +17,7 @@ std::string Adapter(const std::string& id) {
     return "adapter " + id + "\n  NodeWWN 20:00:00:00:00:00:00:01\n  Model M-" + id + "\n";
 }
 
-std::string Library(const std::string& path, const std::string& serves,
-                    const std::string& extra = "") {
+std::string Library(const std::string& path, const std::string& serves, const std::string& extra = "") {
     return "library " + path + "\n  serves " + serves + "\n" + extra;
 }
 
@@ -33,15 +32,12 @@ TEST_F(RegistryE2E, ConfigurationQuirksAndNumberingAcrossLibraries) {
                     "onetoken\\n"
                     "missing /usr/lib/fc/absent.so\\n"
                     "last /usr/lib/fc/libqlsdm_d.so\\n\"\n") +
-        Adapter("qlogic-a0") + Adapter("qlogic-a1") + Adapter("qlogic-b0") +
-        Adapter("qlogic-c0") + Adapter("qlogic-x0") + Adapter("qlogic-d0") +
-        Adapter("qlogic-d1") + Adapter("qlogic-d2") +
+        Adapter("qlogic-a0") + Adapter("qlogic-a1") + Adapter("qlogic-b0") + Adapter("qlogic-c0") +
+        Adapter("qlogic-x0") + Adapter("qlogic-d0") + Adapter("qlogic-d1") + Adapter("qlogic-d2") +
         Library("/usr/lib/fc/libqlsdm_a.so", "qlogic-a0 qlogic-a1") +
-        Library("/usr/lib/fc/libqlsdm_b.so", "qlogic-b0") +
-        Library("/usr/lib/fc/libqlsdm_c", "qlogic-c0") +
+        Library("/usr/lib/fc/libqlsdm_b.so", "qlogic-b0") + Library("/usr/lib/fc/libqlsdm_c", "qlogic-c0") +
         Library("/usr/lib/fc/libqlsdm_c-x86_64.so", "qlogic-x0") +
-        Library("/usr/lib/fc/libqlsdm_d.so", "qlogic-d0 qlogic-d1 qlogic-d2 qlogic-a0") +
-        kPackage);
+        Library("/usr/lib/fc/libqlsdm_d.so", "qlogic-d0 qlogic-d1 qlogic-d2 qlogic-a0") + kPackage);
 
     fcfw::sim::CommandResult run = RunFcfw(host, {"/s"});
     EXPECT_EQ(run.status, 3) << run.out << run.err;
@@ -76,8 +72,12 @@ TEST_F(RegistryE2E, ConfigurationQuirksAndNumberingAcrossLibraries) {
         int library;
         const char* handle;
     } kAdapters[] = {
-        {"qlogic-a0", 0, "0x1"},     {"qlogic-a1", 0, "0x2"},     {"qlogic-b0", 1, "0x10001"},
-        {"qlogic-c0", 2, "0x20001"}, {"qlogic-d0", 4, "0x40001"}, {"qlogic-d1", 4, "0x40002"},
+        {"qlogic-a0", 0, "0x1"},
+        {"qlogic-a1", 0, "0x2"},
+        {"qlogic-b0", 1, "0x10001"},
+        {"qlogic-c0", 2, "0x20001"},
+        {"qlogic-d0", 4, "0x40001"},
+        {"qlogic-d1", 4, "0x40002"},
         {"qlogic-d2", 4, "0x40003"},
         // A name already in the table opens the first row's adapter.
         {"qlogic-a0", 4, "0x1"},
@@ -125,8 +125,7 @@ TEST_F(RegistryE2E, LibrariesThatDoNotStartAreUnloadedAtOnce) {
         adapters += Adapter(id);
         libraries += Library(path, id, v[1]);
     }
-    SimHost host = SimHost::FromText("hba.conf \"" + conf + "\"\n" + adapters + libraries +
-                                     kPackage);
+    SimHost host = SimHost::FromText("hba.conf \"" + conf + "\"\n" + adapters + libraries + kPackage);
 
     EXPECT_EQ(RunFcfw(host, {"/s"}).status, 3);
     std::vector<fcfw::sim::TraceLine> trace = host.Trace();
@@ -138,8 +137,7 @@ TEST_F(RegistryE2E, LibrariesThatDoNotStartAreUnloadedAtOnce) {
         for (std::size_t t = 0; t < trace.size(); ++t) {
             if (trace[t].library == path && trace[t].call.rfind("dlclose", 0) == 0 && unload == trace.size())
                 unload = t;
-            if (trace[t].library == next && trace[t].call == "dlopen" && next_load == trace.size())
-                next_load = t;
+            if (trace[t].library == next && trace[t].call == "dlopen" && next_load == trace.size()) next_load = t;
         }
         EXPECT_LT(unload, next_load);
         EXPECT_EQ(CountCalls(host.TraceCalls(path), "dlopen"), 1);
@@ -163,13 +161,11 @@ TEST_F(RegistryE2E, LongLinesLongNamesAndTheThirtyThirdLibrary) {
     for (int row = 2; row < 31; ++row) conf += "absent" + std::to_string(row) + " /usr/lib/fc/none.so\n";
     conf += "row31 /usr/lib/fc/libqlsdm_31.so\n";
     conf += "row32 /usr/lib/fc/libqlsdm_32.so\n";
-    SimHost host = SimHost::FromText("hba.conf <<END\n" + conf + "END\n" + Adapter("qlogic-p") +
-                                     Adapter("qlogic-n") + Adapter("qlogic-31") + Adapter("qlogic-32") +
-                                     Library("/usr/lib/fc/libqlsdm_p.so", "qlogic-p") +
-                                     Library("/usr/lib/fc/libqlsdm_n.so", "qlogic-n") +
-                                     Library("/usr/lib/fc/libqlsdm_31.so", "qlogic-31") +
-                                     Library("/usr/lib/fc/libqlsdm_32.so", "qlogic-32") +
-                                     kPackage);
+    SimHost host = SimHost::FromText(
+        "hba.conf <<END\n" + conf + "END\n" + Adapter("qlogic-p") + Adapter("qlogic-n") + Adapter("qlogic-31") +
+        Adapter("qlogic-32") + Library("/usr/lib/fc/libqlsdm_p.so", "qlogic-p") +
+        Library("/usr/lib/fc/libqlsdm_n.so", "qlogic-n") + Library("/usr/lib/fc/libqlsdm_31.so", "qlogic-31") +
+        Library("/usr/lib/fc/libqlsdm_32.so", "qlogic-32") + kPackage);
 
     EXPECT_EQ(RunFcfw(host, {"/s"}).status, 3);
     EXPECT_TRUE(host.TraceCalls("/usr/lib/fc/libqlsdm_32.so").empty());
@@ -215,13 +211,13 @@ TEST_F(RegistryE2E, AdapterCountCutAtTheTable) {
 // that does not fit is cut to its low 16 bits; one that would make the whole
 // combined handle 0 ("no adapter open") is closed again at once.
 TEST_F(RegistryE2E, LibraryHandlesBeyondSixteenBits) {
-    SimHost host = SimHost::FromText(
-        std::string("hba.conf <<END\nrow0 /usr/lib/fc/libqlsdm_0.so\nrow1 /usr/lib/fc/libqlsdm_1.so\n"
-                    "row2 /usr/lib/fc/libqlsdm_2.so\nEND\n") +
-        Adapter("qlogic-h0") + Adapter("qlogic-h1") + Adapter("qlogic-h2") + Adapter("qlogic-ok") +
-        Library("/usr/lib/fc/libqlsdm_0.so", "qlogic-h0", "  handle-base 0x10000\n") +
-        Library("/usr/lib/fc/libqlsdm_1.so", "qlogic-h1 qlogic-h2", "  handle-base 0x1ffff\n") +
-        Library("/usr/lib/fc/libqlsdm_2.so", "qlogic-ok") + kPackage);
+    SimHost host =
+        SimHost::FromText(std::string("hba.conf <<END\nrow0 /usr/lib/fc/libqlsdm_0.so\nrow1 /usr/lib/fc/libqlsdm_1.so\n"
+                                      "row2 /usr/lib/fc/libqlsdm_2.so\nEND\n") +
+                          Adapter("qlogic-h0") + Adapter("qlogic-h1") + Adapter("qlogic-h2") + Adapter("qlogic-ok") +
+                          Library("/usr/lib/fc/libqlsdm_0.so", "qlogic-h0", "  handle-base 0x10000\n") +
+                          Library("/usr/lib/fc/libqlsdm_1.so", "qlogic-h1 qlogic-h2", "  handle-base 0x1ffff\n") +
+                          Library("/usr/lib/fc/libqlsdm_2.so", "qlogic-ok") + kPackage);
 
     fcfw::sim::CommandResult run = RunFcfw(host, {"/s"});
     EXPECT_EQ(run.status, 3);

@@ -55,18 +55,36 @@ TEST(FcHbaText, PortTypeStateAndSpeedTexts) {
     const struct {
         uint32_t value;
         const char* text;
-    } kTypes[] = {{1, "Unknown"},      {2, "Other"},         {3, "Not Present"},
-                  {4, "Unknown"},      {5, "Fabric"},        {6, "Public Loop"},
-                  {7, "FL Port"},      {8, "Fabric Port"},   {9, "Fabric expansion port"},
-                  {10, "Generic Fabric Port"}, {11, "Unknown"}, {20, "Private Loop"},
-                  {21, "Point to Point"}, {0xFFFFFFFF, "Unknown"}},
-      kStates[] = {{0, "Unknown"},          {1, "Unknown"}, {2, "Online"},   {3, "Offline"},
-                   {4, "Bypassed"},         {5, "Diagnostics Mode"},        {6, "Link Down"},
-                   {7, "Error"},            {8, "Loopback"}, {9, "Unknown"}},
-      kSpeeds[] = {{0, "Unknown"},       {0x1, "1 GB"},  {0x2, "2 GB"},   {0x4, "10 GB"},
-                   {0x8, "4 GB"},        {0x10, "8 GB"}, {0x20, "16 GB"}, {0x8000, "Not Negotiated"},
-                   {0x8018, "Not Negotiated"}, {0x14, "10 GB"}, {0x3, "2 GB"}, {0x3F, "16 GB"},
-                   {0x40, "Unknown"}, {0x7FC0, "Unknown"}};
+    } kTypes[] = {{1, "Unknown"},
+                  {2, "Other"},
+                  {3, "Not Present"},
+                  {4, "Unknown"},
+                  {5, "Fabric"},
+                  {6, "Public Loop"},
+                  {7, "FL Port"},
+                  {8, "Fabric Port"},
+                  {9, "Fabric expansion port"},
+                  {10, "Generic Fabric Port"},
+                  {11, "Unknown"},
+                  {20, "Private Loop"},
+                  {21, "Point to Point"},
+                  {0xFFFFFFFF, "Unknown"}},
+      kStates[] = {{0, "Unknown"},          {1, "Unknown"},   {2, "Online"}, {3, "Offline"},  {4, "Bypassed"},
+                   {5, "Diagnostics Mode"}, {6, "Link Down"}, {7, "Error"},  {8, "Loopback"}, {9, "Unknown"}},
+      kSpeeds[] = {{0, "Unknown"},
+                   {0x1, "1 GB"},
+                   {0x2, "2 GB"},
+                   {0x4, "10 GB"},
+                   {0x8, "4 GB"},
+                   {0x10, "8 GB"},
+                   {0x20, "16 GB"},
+                   {0x8000, "Not Negotiated"},
+                   {0x8018, "Not Negotiated"},
+                   {0x14, "10 GB"},
+                   {0x3, "2 GB"},
+                   {0x3F, "16 GB"},
+                   {0x40, "Unknown"},
+                   {0x7FC0, "Unknown"}};
     for (const auto& t : kTypes) EXPECT_STREQ(PortTypeText(t.value), t.text) << t.value;
     for (const auto& s : kStates) EXPECT_STREQ(PortStateText(s.value), s.text) << s.value;
     for (const auto& s : kSpeeds) EXPECT_STREQ(SpeedText(s.value), s.text) << std::hex << s.value;

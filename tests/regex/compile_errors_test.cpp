@@ -14,18 +14,18 @@ const std::string kMeta = "Syntax Error near here. Possible unescaped meta chara
 const std::string kPlain = "Syntax Error near here. \n";
 
 std::string Report(const std::string& pattern, const std::string& caret, const std::string& message) {
-  return pattern + "\n" + caret + "^\n" + message;
+    return pattern + "\n" + caret + "^\n" + message;
 }
 
 std::string Times(int n, const std::string& report) {
-  std::string out;
-  for (int k = 0; k < n; ++k) out += report;
-  return out;
+    std::string out;
+    for (int k = 0; k < n; ++k) out += report;
+    return out;
 }
 
 struct ErrorCase {
-  std::string pattern;
-  std::string report;  // everything written to standard error
+    std::string pattern;
+    std::string report;  // everything written to standard error
 };
 
 std::ostream& operator<<(std::ostream& os, const ErrorCase& c) { return os << "'" << c.pattern << "'"; }
@@ -69,38 +69,37 @@ const ErrorCase kErrors[] = {
 class CompileErrors : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(CompileErrors, NarrowReportIsByteExact) {
-  testing::internal::CaptureStderr();
-  std::unique_ptr<Pattern> p(Pattern::Compile(GetParam().pattern));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), GetParam().report);
-  EXPECT_EQ(p, nullptr);
+    testing::internal::CaptureStderr();
+    std::unique_ptr<Pattern> p(Pattern::Compile(GetParam().pattern));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), GetParam().report);
+    EXPECT_EQ(p, nullptr);
 }
 
 TEST_P(CompileErrors, WideReportIsTheSame) {
-  testing::internal::CaptureStderr();
-  std::unique_ptr<WidePattern> p(WidePattern::Compile(regex_test::Widen(GetParam().pattern)));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), GetParam().report);
-  EXPECT_EQ(p, nullptr);
+    testing::internal::CaptureStderr();
+    std::unique_ptr<WidePattern> p(WidePattern::Compile(regex_test::Widen(GetParam().pattern)));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), GetParam().report);
+    EXPECT_EQ(p, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, CompileErrors, testing::ValuesIn(kErrors));
 
 TEST(CompileErrors, WideReportDoesNotSilenceLaterNarrowOutput) {
-  testing::internal::CaptureStderr();
-  std::unique_ptr<WidePattern> w(WidePattern::Compile(L"\x263A)"));
-  std::unique_ptr<Pattern> n(Pattern::Compile(")"));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            Report("\xe2\x98\xba)", " ", kMeta) + Report(")", " ", kMeta));
+    testing::internal::CaptureStderr();
+    std::unique_ptr<WidePattern> w(WidePattern::Compile(L"\x263A)"));
+    std::unique_ptr<Pattern> n(Pattern::Compile(")"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), Report("\xe2\x98\xba)", " ", kMeta) + Report(")", " ", kMeta));
 }
 
 TEST(CompileErrors, OneShotFormsReturnTheirEmptyResults) {
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(Pattern::MatchWhole("(", "", 0));
-  EXPECT_TRUE(Pattern::FindAll("(", "x", 0).empty());
-  EXPECT_EQ(Pattern::Replace("(", "x", "y", 0), "");
-  EXPECT_TRUE(Pattern::Split("(", "x", false, 0, 0).empty());
-  EXPECT_EQ(Pattern::FindNth("(", "x", 0, 0), std::make_pair(std::string(), -1));
-  EXPECT_FALSE(WidePattern::MatchWhole(L"(", L"", 0));
-  testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Pattern::MatchWhole("(", "", 0));
+    EXPECT_TRUE(Pattern::FindAll("(", "x", 0).empty());
+    EXPECT_EQ(Pattern::Replace("(", "x", "y", 0), "");
+    EXPECT_TRUE(Pattern::Split("(", "x", false, 0, 0).empty());
+    EXPECT_EQ(Pattern::FindNth("(", "x", 0, 0), std::make_pair(std::string(), -1));
+    EXPECT_FALSE(WidePattern::MatchWhole(L"(", L"", 0));
+    testing::internal::GetCapturedStderr();
 }
 
 }  // namespace

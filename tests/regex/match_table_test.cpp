@@ -15,16 +15,16 @@ using regex_test::Outcome;
 constexpr unsigned kFold = 0x01, kLiteral = 0x02, kDotAll = 0x04, kLfOnly = 0x10;
 
 struct Case {
-  std::string pattern;
-  unsigned flags;
-  std::string text;
-  Op op;
-  std::string expected;  // see Outcome
+    std::string pattern;
+    unsigned flags;
+    std::string text;
+    Op op;
+    std::string expected;  // see Outcome
 };
 
 std::ostream& operator<<(std::ostream& os, const Case& c) {
-  return os << "'" << c.pattern << "' flags " << c.flags << " over '" << c.text << "'"
-            << (c.op == Op::kWhole ? " (whole)" : " (find)");
+    return os << "'" << c.pattern << "' flags " << c.flags << " over '" << c.text << "'"
+              << (c.op == Op::kWhole ? " (whole)" : " (find)");
 }
 
 const Op W = Op::kWhole;
@@ -208,32 +208,32 @@ const Case kCases[] = {
 class MatchTable : public testing::TestWithParam<Case> {};
 
 TEST_P(MatchTable, NarrowEngineGivesExpectedOutcome) {
-  const Case& c = GetParam();
-  EXPECT_EQ(Outcome<Pattern>(c.pattern, c.flags, c.text, c.op), c.expected);
+    const Case& c = GetParam();
+    EXPECT_EQ(Outcome<Pattern>(c.pattern, c.flags, c.text, c.op), c.expected);
 }
 
 TEST_P(MatchTable, WideEngineAgreesOnAsciiText) {
-  const Case& c = GetParam();
-  EXPECT_EQ(Outcome<WidePattern>(c.pattern, c.flags, c.text, c.op), c.expected);
+    const Case& c = GetParam();
+    EXPECT_EQ(Outcome<WidePattern>(c.pattern, c.flags, c.text, c.op), c.expected);
 }
 
 // The same answers when repetitions remember failed positions from their
 // second visit in a search on (by default only after many visits).
 TEST_P(MatchTable, BothEnginesAgreeWithTheMemoEarly) {
-  const Case& c = GetParam();
-  EXPECT_EQ(Outcome<Pattern>(c.pattern, c.flags, c.text, c.op, 1), c.expected);
-  EXPECT_EQ(Outcome<WidePattern>(c.pattern, c.flags, c.text, c.op, 1), c.expected);
+    const Case& c = GetParam();
+    EXPECT_EQ(Outcome<Pattern>(c.pattern, c.flags, c.text, c.op, 1), c.expected);
+    EXPECT_EQ(Outcome<WidePattern>(c.pattern, c.flags, c.text, c.op, 1), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MatchTable, testing::ValuesIn(kCases));
 
 TEST(MatchBytes, HighBytesAndNulAreOrdinaryCharacters) {
-  EXPECT_EQ(Outcome<Pattern>("\\0377", 0, "\xff", Op::kWhole), "0-1");
-  EXPECT_EQ(Outcome<WidePattern>("\\0377", 0, "\xff", Op::kWhole), "0-1");
-  EXPECT_EQ(Outcome<Pattern>("\xc4", kFold, "\xe4", Op::kWhole), "-");
-  const std::string nul("a\0b", 3);
-  EXPECT_EQ(Outcome<Pattern>("a\\x00b", 0, nul, Op::kWhole), "0-3");
-  EXPECT_EQ(Outcome<Pattern>("a.b", 0, nul, Op::kWhole), "0-3");
+    EXPECT_EQ(Outcome<Pattern>("\\0377", 0, "\xff", Op::kWhole), "0-1");
+    EXPECT_EQ(Outcome<WidePattern>("\\0377", 0, "\xff", Op::kWhole), "0-1");
+    EXPECT_EQ(Outcome<Pattern>("\xc4", kFold, "\xe4", Op::kWhole), "-");
+    const std::string nul("a\0b", 3);
+    EXPECT_EQ(Outcome<Pattern>("a\\x00b", 0, nul, Op::kWhole), "0-3");
+    EXPECT_EQ(Outcome<Pattern>("a.b", 0, nul, Op::kWhole), "0-3");
 }
 
 }  // namespace

@@ -17,14 +17,14 @@ using regex_test::Op;
 using regex_test::Outcome;
 
 struct Case {
-  std::string pattern;
-  std::string text;
-  Op op;
-  std::string expected;  // see Outcome
+    std::string pattern;
+    std::string text;
+    Op op;
+    std::string expected;  // see Outcome
 };
 
 std::ostream& operator<<(std::ostream& os, const Case& c) {
-  return os << "'" << c.pattern << "' over '" << c.text << "'" << (c.op == Op::kWhole ? " (whole)" : " (find)");
+    return os << "'" << c.pattern << "' over '" << c.text << "'" << (c.op == Op::kWhole ? " (whole)" : " (find)");
 }
 
 const Op W = Op::kWhole;
@@ -73,9 +73,9 @@ const Case kCases[] = {
 class SearchSkip : public testing::TestWithParam<Case> {};
 
 TEST_P(SearchSkip, NarrowAndWideAsIfEveryPositionWereTried) {
-  const Case& c = GetParam();
-  EXPECT_EQ(Outcome<Pattern>(c.pattern, 0, c.text, c.op), c.expected);
-  EXPECT_EQ(Outcome<WidePattern>(c.pattern, 0, c.text, c.op), c.expected);
+    const Case& c = GetParam();
+    EXPECT_EQ(Outcome<Pattern>(c.pattern, 0, c.text, c.op), c.expected);
+    EXPECT_EQ(Outcome<WidePattern>(c.pattern, 0, c.text, c.op), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SearchSkip, testing::ValuesIn(kCases));
@@ -83,28 +83,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, SearchSkip, testing::ValuesIn(kCases));
 // A search that fails leaves what the walk at the last position (the end of
 // the input) left, also when the positions before it were passed over.
 TEST(SearchSkipState, FailedSearchLeavesTheLastWalksCaptures) {
-  std::unique_ptr<Pattern> p(Pattern::Compile("(?=(\\z))x"));
-  std::unique_ptr<Matcher> m(p->NewMatcher("ab"));
-  EXPECT_FALSE(m->FindFirst());
-  EXPECT_EQ(m->GroupStart(0), -1);
-  EXPECT_EQ(m->GroupStart(1), 2);
-  EXPECT_EQ(m->GroupEnd(1), 2);
+    std::unique_ptr<Pattern> p(Pattern::Compile("(?=(\\z))x"));
+    std::unique_ptr<Matcher> m(p->NewMatcher("ab"));
+    EXPECT_FALSE(m->FindFirst());
+    EXPECT_EQ(m->GroupStart(0), -1);
+    EXPECT_EQ(m->GroupStart(1), 2);
+    EXPECT_EQ(m->GroupEnd(1), 2);
 
-  std::unique_ptr<Pattern> literal(Pattern::Compile("(a)b"));
-  std::unique_ptr<Matcher> n(literal->NewMatcher("xxa"));
-  EXPECT_FALSE(n->FindFirst());
-  EXPECT_EQ(n->GroupStart(0), -1);
-  EXPECT_EQ(n->GroupEnd(0), -1);
-  EXPECT_EQ(n->GroupStart(1), -1);
+    std::unique_ptr<Pattern> literal(Pattern::Compile("(a)b"));
+    std::unique_ptr<Matcher> n(literal->NewMatcher("xxa"));
+    EXPECT_FALSE(n->FindFirst());
+    EXPECT_EQ(n->GroupStart(0), -1);
+    EXPECT_EQ(n->GroupEnd(0), -1);
+    EXPECT_EQ(n->GroupStart(1), -1);
 }
 
 // Successive searches resume after the previous match and find every match,
 // the one ending at the input's end included.
 TEST(SearchSkipState, FindAllAcrossSkippedStretches) {
-  EXPECT_EQ(Pattern::FindAll("ab", "xxabyyabab", 0), (Pattern::Texts{"ab", "ab", "ab"}));
-  EXPECT_EQ(Pattern::FindAll("\\d+", "a1bb22ccc333", 0), (Pattern::Texts{"1", "22", "333"}));
-  EXPECT_EQ(WidePattern::FindAll(L"[-\\w.]+@\\w+", L"mail a.b@c and x@yz.", 0), (WidePattern::Texts{L"a.b@c", L"x@yz"}));
-  EXPECT_EQ(Pattern::FindAll(".*x", "ax\nbbx\ncc", 0), (Pattern::Texts{"ax", "bbx"}));
+    EXPECT_EQ(Pattern::FindAll("ab", "xxabyyabab", 0), (Pattern::Texts{"ab", "ab", "ab"}));
+    EXPECT_EQ(Pattern::FindAll("\\d+", "a1bb22ccc333", 0), (Pattern::Texts{"1", "22", "333"}));
+    EXPECT_EQ(WidePattern::FindAll(L"[-\\w.]+@\\w+", L"mail a.b@c and x@yz.", 0),
+              (WidePattern::Texts{L"a.b@c", L"x@yz"}));
+    EXPECT_EQ(Pattern::FindAll(".*x", "ax\nbbx\ncc", 0), (Pattern::Texts{"ax", "bbx"}));
 }
 
 }  // namespace

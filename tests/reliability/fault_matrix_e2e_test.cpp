@@ -32,12 +32,12 @@ struct Row {
     std::string host;
     std::vector<std::string> args;  // after the program
     int status;
-    std::string log;              // what the run appends to the log
-    std::string out = "";         // a text standard output must contain
+    std::string log;       // what the run appends to the log
+    std::string out = "";  // a text standard output must contain
     int engine_runs = 0;
-    std::string report = "";      // the report the run must leave complete
+    std::string report = "";  // the report the run must leave complete
     std::string binary = QLogicBinary();
-    std::string setup = "";       // shell commands run before the program, in its namespace (a full disk)
+    std::string setup = "";  // shell commands run before the program, in its namespace (a full disk)
     bool log_writable = true;
 };
 
@@ -70,15 +70,14 @@ std::vector<Row> Rows() {
         {"VBXFC load fails", QLogicDirectHost("  fail vbxfc-load\n"), install, 3, kRunHeader + kNothingDone},
         {"VBXFC name fails", QLogicDirectHost("  fail vbxfc-name\n"), install, 3, kRunHeader + kNothingDone},
         {"VBXFC open fails", QLogicDirectHost("  fail vbxfc-open\n"), install, 3, kRunHeader + kNothingDone},
-        {"VBXFC attributes fail", QLogicDirectHost("  fail vbxfc-attributes\n"), install, 3,
-         kRunHeader + kNothingDone},
+        {"VBXFC attributes fail", QLogicDirectHost("  fail vbxfc-attributes\n"), install, 3, kRunHeader + kNothingDone},
         {"VBXFC NodeWWN differs", QLogicDirectHost("  fail vbxfc-wwn\n"), install, 3, kRunHeader + kNothingDone},
     };
-    for (const char* symbol : {"VBXFC_LoadLibrary", "VBXFC_GetNumberOfAdapters", "VBXFC_GetAdapterName",
-                               "VBXFC_OpenAdapter", "VBXFC_GetAdapterAttributes2", "VBXFC_CloseAdapter",
-                               "VBXFC_FreeLibrary"}) {
-        rows.push_back({std::string("no ") + symbol, QLogicDirectHost(std::string("  lacks ") + symbol + "\n"),
-                        install, 3, kRunHeader + kNothingDone});
+    for (const char* symbol :
+         {"VBXFC_LoadLibrary", "VBXFC_GetNumberOfAdapters", "VBXFC_GetAdapterName", "VBXFC_OpenAdapter",
+          "VBXFC_GetAdapterAttributes2", "VBXFC_CloseAdapter", "VBXFC_FreeLibrary"}) {
+        rows.push_back({std::string("no ") + symbol, QLogicDirectHost(std::string("  lacks ") + symbol + "\n"), install,
+                        3, kRunHeader + kNothingDone});
     }
     const std::vector<Row> more = {
         // the flash engine
@@ -91,25 +90,36 @@ std::vector<Row> Rows() {
          126, kRunHeader + Flashed(126, 126, "sh: 1: ./qvqlafwupdate: Exec format error\n")},
         {"engine killed by SIGKILL", QLogicHost("", "engine qvqlafwupdate signal 9\n"), install, 137,
          kRunHeader + Flashed(137, 137, "Killed\n"), "", 1},
-        {"engine killed by SIGSEGV", QLogicHost("", "engine qvqlafwupdate signal 11 stdout \"flashing\\n\"\n"),
-         install, 139, kRunHeader + Flashed(139, 139, "flashing\nSegmentation fault\n"), "", 1},
+        {"engine killed by SIGSEGV", QLogicHost("", "engine qvqlafwupdate signal 11 stdout \"flashing\\n\"\n"), install,
+         139, kRunHeader + Flashed(139, 139, "flashing\nSegmentation fault\n"), "", 1},
         // the Emulex kit
-        {"kit missing", EmulexHost(""), install, 3, kRunHeader + kKitHeader + kNothingDone, "", 0, "",
-         EmulexBinary()},
-        {"kit corrupt", EmulexHost("file elxflashStandalone11.2.156.27.zip \"PK\\x03\\x04 not a zip\\n\"\n"),
-         install, 3, kRunHeader + kKitHeader + kNothingDone, "", 0, "", EmulexBinary()},
+        {"kit missing", EmulexHost(""), install, 3, kRunHeader + kKitHeader + kNothingDone, "", 0, "", EmulexBinary()},
+        {"kit corrupt", EmulexHost("file elxflashStandalone11.2.156.27.zip \"PK\\x03\\x04 not a zip\\n\"\n"), install,
+         3, kRunHeader + kKitHeader + kNothingDone, "", 0, "", EmulexBinary()},
         // where the results go; without a writable log the engine's output
         // cannot be redirected, so the shell refuses to start it (status 2)
         {"log directory read-only", QLogicHost() + "var-vbx read-only\n", install, 7, "",
          "ERROR : Unable to write to log file\n", 0, "", QLogicBinary(), "", false},
-        {"report directory missing", QLogicHost(), {"/s", "/d", "missing/report.xml"}, 3,
+        {"report directory missing",
+         QLogicHost(),
+         {"/s", "/d", "missing/report.xml"},
+         3,
          kRunHeader + "Generating self-discovery XML...FAILED!\n"},
-        {"report path is a directory", QLogicHost(), {"/s", "/d", "."}, 3,
+        {"report path is a directory",
+         QLogicHost(),
+         {"/s", "/d", "."},
+         3,
          kRunHeader + "Generating self-discovery XML...FAILED!\n"},
         // the full file system exists only in the run's namespace: what the
         // run left on it is listed there
-        {"report on a full disk", QLogicHost(), {"/s", "/d", "full/report.xml"}, 3,
-         kRunHeader + "Generating self-discovery XML...FAILED!\n", "left on the full disk: fill\n", 0, "",
+        {"report on a full disk",
+         QLogicHost(),
+         {"/s", "/d", "full/report.xml"},
+         3,
+         kRunHeader + "Generating self-discovery XML...FAILED!\n",
+         "left on the full disk: fill\n",
+         0,
+         "",
          QLogicBinary(),
          "mkdir -p full && mount -t tmpfs -o size=4k fcfw-full full && "
          "(dd if=/dev/zero of=full/fill bs=1k count=64 2>/dev/null; true) && "},

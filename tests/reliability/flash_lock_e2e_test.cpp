@@ -38,8 +38,9 @@ class FlashLock : public SimHostTest {};
 
 TEST_F(FlashLock, SecondInstallRunWaitsForTheFirst) {
     SimHost host = SimHost::FromText(QLogicHost("", WatchfulEngine(2)));
-    const CommandResult r = host.RunShell(
-        "F='" + QLogicBinary() + "'; \"$F\" /s & A=$!; \"$F\" /s & B=$!; wait $A; echo \"a $?\"; wait $B; echo \"b $?\"");
+    const CommandResult r =
+        host.RunShell("F='" + QLogicBinary() +
+                      "'; \"$F\" /s & A=$!; \"$F\" /s & B=$!; wait $A; echo \"a $?\"; wait $B; echo \"b $?\"");
     EXPECT_EQ(r.out, "a 1\nb 1\n") << r.err;
     const std::string log = host.Log();
     EXPECT_EQ(Count(log, "engine: flashing\n"), 2) << log;
@@ -66,13 +67,12 @@ TEST_F(FlashLock, DiscoveryDoesNotWaitForAFlash) {
     SimHost host = SimHost::FromText(QLogicHost("", WatchfulEngine(5)));
     // The discovery run starts once the engine runs, and must be done while
     // the engine still runs.
-    const CommandResult r = host.RunShell(
-        "F='" + QLogicBinary() +
-        "'; \"$F\" /s & A=$!; "
-        "while [ ! -d /var/vbx/engine-running ]; do sleep 0.05; done; "
-        "\"$F\" /s /d report.xml; echo \"discovery $?\"; "
-        "[ -d /var/vbx/engine-running ] && echo 'engine still running'; "
-        "wait $A; echo \"install $?\"");
+    const CommandResult r = host.RunShell("F='" + QLogicBinary() +
+                                          "'; \"$F\" /s & A=$!; "
+                                          "while [ ! -d /var/vbx/engine-running ]; do sleep 0.05; done; "
+                                          "\"$F\" /s /d report.xml; echo \"discovery $?\"; "
+                                          "[ -d /var/vbx/engine-running ] && echo 'engine still running'; "
+                                          "wait $A; echo \"install $?\"");
     EXPECT_EQ(r.out, "discovery 3\nengine still running\ninstall 1\n") << r.err;
     EXPECT_EQ(Count(host.Log(), kWaitLine), 0);
 }

@@ -64,7 +64,8 @@ TEST_F(LargeHostLoad, RepeatedRunsAppendExactlyOneRunEach) {
             first_report = report;
             // Every one of the 64 adapters is supported.
             std::size_t devices = 0;
-            for (std::size_t at = report.find("<device>"); at != std::string::npos; at = report.find("<device>", at + 1))
+            for (std::size_t at = report.find("<device>"); at != std::string::npos;
+                 at = report.find("<device>", at + 1))
                 ++devices;
             EXPECT_EQ(devices, 64u);
         }
@@ -84,11 +85,10 @@ TEST_F(LargeHostLoad, ConcurrentRunsWriteWholePieces) {
         ASSERT_EQ(host.RunShell(": > /var/vbx/Component.log").status, 0);
         // Both wait for the same go: the removal of a file they poll for.
         const auto start = std::chrono::steady_clock::now();
-        const CommandResult r = host.RunShell(
-            "touch hold; F='" + QLogicBinary() +
-            "'; run() { while [ -e hold ]; do :; done; exec \"$F\" /s /d \"$1\"; }; "
-            "run a.xml & A=$!; run b.xml & B=$!; rm hold; "
-            "wait $A; echo \"a $?\"; wait $B; echo \"b $?\"");
+        const CommandResult r = host.RunShell("touch hold; F='" + QLogicBinary() +
+                                              "'; run() { while [ -e hold ]; do :; done; exec \"$F\" /s /d \"$1\"; }; "
+                                              "run a.xml & A=$!; run b.xml & B=$!; rm hold; "
+                                              "wait $A; echo \"a $?\"; wait $B; echo \"b $?\"");
         std::printf("two concurrent discovery runs, round %d: %lld ms\n", round + 1, MillisecondsSince(start));
         EXPECT_EQ(r.out, "a 3\nb 3\n") << r.err;
 

@@ -46,9 +46,8 @@ std::string EmulexHost(const std::string& kit) { return EmulexPackage() + kit; }
 std::string PackageSnapshot(fcfw::sim::SimHost& host, const std::vector<std::string>& except) {
     std::string skip;
     for (const std::string& path : except) skip += " -o -path './" + path + "'";
-    const fcfw::sim::CommandResult r =
-        host.RunShell("find . \\( -path './elxflashStandalone*'" + skip +
-                      " \\) -prune -o -type f -print | LC_ALL=C sort | xargs -r md5sum");
+    const fcfw::sim::CommandResult r = host.RunShell("find . \\( -path './elxflashStandalone*'" + skip +
+                                                     " \\) -prune -o -type f -print | LC_ALL=C sort | xargs -r md5sum");
     return r.status == 0 ? r.out : "snapshot failed: " + r.err;
 }
 

@@ -17,8 +17,12 @@ namespace {
 constexpr int kMemcheckError = 99;
 
 std::vector<std::string> UnderValgrind(const std::vector<std::string>& command) {
-    std::vector<std::string> full = {FCFW_VALGRIND, "-q", "--error-exitcode=99", "--leak-check=full",
-                                     "--show-leak-kinds=definite,indirect", "--errors-for-leak-kinds=definite,indirect",
+    std::vector<std::string> full = {FCFW_VALGRIND,
+                                     "-q",
+                                     "--error-exitcode=99",
+                                     "--leak-check=full",
+                                     "--show-leak-kinds=definite,indirect",
+                                     "--errors-for-leak-kinds=definite,indirect",
                                      "--track-fds=yes"};
     full.insert(full.end(), command.begin(), command.end());
     return full;

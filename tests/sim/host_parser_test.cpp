@@ -32,7 +32,8 @@ library /usr/lib/libqlsdm.so
   serves a1 a1
   fail port-attributes a1 1
 engine bcu exit 2 stdout "x\n"
-)", host, error))
+)",
+                          host, error))
         << error;
     ASSERT_EQ(host.files.size(), 1u);
     EXPECT_EQ(host.files[0].path, "/etc/hba.conf");

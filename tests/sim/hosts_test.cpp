@@ -24,7 +24,8 @@ TEST_F(HostsTest, MixedHostServesEachAdapterFromItsLibraries) {
     std::string probe = SIM_PROBE;
     CommandResult r = host.RunShell(
         "for l in /usr/lib/qlogic/libqlsdm.so /usr/lib/bfahbaapi.so /usr/lib/libemsdm.so "
-        "/usr/lib/libfchba_generic.so /usr/lib64/libqlsdm-x86_64.so; do " + probe + " $l; done");
+        "/usr/lib/libfchba_generic.so /usr/lib64/libqlsdm-x86_64.so; do " +
+        probe + " $l; done");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "qlogic-qle2562-0 QLE2562 10 015d1077 00:05.0\n"
@@ -73,7 +74,9 @@ kit 1.0
 )");
     EXPECT_EQ(host.RunShell("./bcu boot --update bfa_boot_fw -a force" + kToLog).status, 128 + 9);
     EXPECT_EQ(host.RunShell("./qvqlafwupdate" + kToLog).status, 12);
-    EXPECT_EQ(host.RunShell("unzip -q elxflashStandalone*.zip; ./elxflashStandalone*/lx/elxflash.sh  /f " + kToLog).status, 9);
+    EXPECT_EQ(
+        host.RunShell("unzip -q elxflashStandalone*.zip; ./elxflashStandalone*/lx/elxflash.sh  /f " + kToLog).status,
+        9);
     EXPECT_EQ(host.RunShell("./elxflashStandalone*/lx/elxflash.sh  /update " + kToLog).status, 4);
     EXPECT_EQ(host.Log().compare(0, 13, "bcu: crashed\n"), 0) << host.Log();  // the shell may add "Killed"
     std::vector<EngineCall> calls = host.EngineCalls();
@@ -87,8 +90,8 @@ kit 1.0
 
 TEST_F(HostsTest, LargeHostHas32LibrariesAnd64Adapters) {
     SimHost host = SimHost::FromFile("large");
-    CommandResult r = host.RunShell("grep -v '^#' /etc/hba.conf | while read name path; do " +
-                                    std::string(SIM_PROBE) + " $path; done");
+    CommandResult r = host.RunShell("grep -v '^#' /etc/hba.conf | while read name path; do " + std::string(SIM_PROBE) +
+                                    " $path; done");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(CountLines(r.out), 64);
     EXPECT_EQ(CountLines(host.RunShell("find /sys -name subsystem_vendor").out), 64);

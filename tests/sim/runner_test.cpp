@@ -115,8 +115,9 @@ TEST_F(RunnerTest, NothingEscapesTheHost) {
 
 TEST_F(RunnerTest, HostCanHideRealPathsAndLockTheLog) {
     SimHost host = SimHost::FromText("hide /etc/passwd\nvar-vbx read-only\n");
-    CommandResult r = host.RunShell("test -e /etc/passwd && echo passwd; test -e /etc/group && echo group;"
-                                    "echo x >> /var/vbx/Component.log 2>/dev/null || echo read-only");
+    CommandResult r = host.RunShell(
+        "test -e /etc/passwd && echo passwd; test -e /etc/group && echo group;"
+        "echo x >> /var/vbx/Component.log 2>/dev/null || echo read-only");
     EXPECT_EQ(r.out, "group\nread-only\n");
 }
 
@@ -186,8 +187,7 @@ int RunAsNobody(const std::vector<std::string>& args, const std::string& out) {
     if (pid == 0) {
         int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         if (fd < 0 || dup2(fd, 1) < 0 || dup2(fd, 2) < 0) _exit(121);
-        if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-            setresuid(65534, 65534, 65534) != 0)
+        if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)
             _exit(122);
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

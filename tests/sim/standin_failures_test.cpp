@@ -142,8 +142,8 @@ TEST(StandinFailures, EachInjectedFailureShowsAtItsCall) {
 
 TEST(StandinFailures, VariantsLackExactlyTheirSymbol) {
     const char* const symbols[] = {
-        "HBA_RegisterLibrary", "VBXFC_LoadLibrary", "VBXFC_GetNumberOfAdapters", "VBXFC_GetAdapterName",
-        "VBXFC_OpenAdapter", "VBXFC_GetAdapterAttributes2", "VBXFC_CloseAdapter", "VBXFC_FreeLibrary",
+        "HBA_RegisterLibrary", "VBXFC_LoadLibrary",           "VBXFC_GetNumberOfAdapters", "VBXFC_GetAdapterName",
+        "VBXFC_OpenAdapter",   "VBXFC_GetAdapterAttributes2", "VBXFC_CloseAdapter",        "VBXFC_FreeLibrary",
     };
     for (const char* lacking : symbols) {
         StandinLibrary lib(kAdapters, "/usr/lib/libqlsdm.so", lacking);

@@ -55,8 +55,8 @@ library /usr/lib/libqlsdm.so
 
 std::string Wwn(const HbaWwn& w) {
     char text[32];
-    std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x:%02x:%02x", w.wwn[0], w.wwn[1], w.wwn[2],
-                  w.wwn[3], w.wwn[4], w.wwn[5], w.wwn[6], w.wwn[7]);
+    std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x:%02x:%02x", w.wwn[0], w.wwn[1], w.wwn[2], w.wwn[3],
+                  w.wwn[4], w.wwn[5], w.wwn[6], w.wwn[7]);
     return text;
 }
 

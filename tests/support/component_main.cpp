@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/component_fixture.h"
 #include "sim/testsupport/sim_host.h"
+#include "tests/support/component_fixture.h"
 
 namespace {
 
@@ -42,8 +42,7 @@ int RunOnEmptyHost(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!fcfw::test::VarVbxIsPrivate() && !ListingOnly(argc, argv) &&
-        fcfw::sim::SimHost::NamespacesAvailable()) {
+    if (!fcfw::test::VarVbxIsPrivate() && !ListingOnly(argc, argv) && fcfw::sim::SimHost::NamespacesAvailable()) {
         return RunOnEmptyHost(argc, argv);
     }
     // Without a private namespace every component test skips (or fails,

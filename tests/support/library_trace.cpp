@@ -16,7 +16,8 @@ testing::AssertionResult EveryLoadUnloaded(const sim::SimHost& host) {
         }
     }
     for (const auto& [library, balance] : loads)
-        if (balance != 0) return testing::AssertionFailure() << library << " loaded " << balance << " more times than unloaded";
+        if (balance != 0)
+            return testing::AssertionFailure() << library << " loaded " << balance << " more times than unloaded";
     return testing::AssertionSuccess();
 }
 

@@ -6,7 +6,9 @@ namespace fcfw::test {
 
 namespace {
 
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
 
 }  // namespace
 
@@ -14,7 +16,9 @@ RecordingShell::RecordingShell(int status) : previous_(shell::SetRunner(this)), 
 
 RecordingShell::~RecordingShell() { shell::SetRunner(previous_); }
 
-void RecordingShell::Answer(const std::string& prefix, const std::string& output) { answers_.emplace_back(prefix, output); }
+void RecordingShell::Answer(const std::string& prefix, const std::string& output) {
+    answers_.emplace_back(prefix, output);
+}
 
 void RecordingShell::Refuse(const std::string& prefix) { refused_.push_back(prefix); }
 

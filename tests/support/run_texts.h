@@ -28,7 +28,6 @@ inline const std::string kUsage =
 inline const std::string kLogWriteError = "ERROR : Unable to write to log file\n";
 
 // The end of every flash command: the engine's output goes to the log.
-inline const std::string kToLog =
-    "1>> /var/vbx/Component.log 2>> /var/vbx/Component.log 3>> /var/vbx/Component.log";
+inline const std::string kToLog = "1>> /var/vbx/Component.log 2>> /var/vbx/Component.log 3>> /var/vbx/Component.log";
 
 }  // namespace fcfw::test

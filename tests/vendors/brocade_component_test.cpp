@@ -19,15 +19,16 @@ TEST_F(BrocadeComponent, NormalizeVersionTakesTheLastFourNumberRun) {
     const std::vector<std::pair<std::wstring, std::wstring>> cases = {
         {L"3.0.3.0", L"3.0.3.0"},
         {L"BIOS 2.1.0.2 (beta)", L"2.1.0.2"},
-        {L"2.1", L"2.1"},                      // no four numbers: unchanged
-        {L"ver13.0.3.0", L"3.0.3.0"},          // the greedy prefix keeps all but one digit
+        {L"2.1", L"2.1"},              // no four numbers: unchanged
+        {L"ver13.0.3.0", L"3.0.3.0"},  // the greedy prefix keeps all but one digit
         {L"1.2.3.4 then 5.6.7.8", L"5.6.7.8"},
         {L"1.2.3.4.5", L"2.3.4.5"},
-        {L"boot\n3.1.0.0\n", L"3.1.0.0"},      // line breaks are ordinary characters
+        {L"boot\n3.1.0.0\n", L"3.1.0.0"},  // line breaks are ordinary characters
         {L"", L""},
     };
     Brocade component;
-    for (const auto& c : cases) EXPECT_EQ(component.NormalizeVersion(c.first), c.second) << testing::PrintToString(c.first);
+    for (const auto& c : cases)
+        EXPECT_EQ(component.NormalizeVersion(c.first), c.second) << testing::PrintToString(c.first);
 }
 
 TEST_F(BrocadeComponent, EvaluateFirmwareNamesTheAdapterItself) {

@@ -80,15 +80,16 @@ TEST_F(BrocadeEndToEnd, DiscoveryReportOfMixedHost) {
     EXPECT_EQ(r.status, 3);
     // Entries carry the adapter's own identity text; versions keep the last
     // run of four numbers, or stay as they are (and then compare as text).
-    EXPECT_EQ(host.ReadFile("report.xml"),
-              Report("Fibre Channel HBA",
-                     {
-                         {"1077.2532.1077.015d", "QLE2562", BootItem("3.28", "v.2.02 (07/14/2010)", "downgrade", "120")},
-                         {"1077.2532.1077.015d", "QLE2562", BootItem("3.28", "v.3.28 (02/01/2014)", "downgrade", "120")},
-                         {"1657.0022.1657.0022", "Brocade-1860", BootItem("3.2.3.0", "3.0.3.0", "upgrade", "180")},
-                         {"10df.f100.10df.f100", "LPe12002-M8", BootItem("5.12A2", "5.02a1", "upgrade", "300")},
-                         {"1077.2422.1077.0138", "QLE2460", BootItem("2.02", "1.08", "upgrade", "120")},
-                     }));
+    EXPECT_EQ(
+        host.ReadFile("report.xml"),
+        Report("Fibre Channel HBA",
+               {
+                   {"1077.2532.1077.015d", "QLE2562", BootItem("3.28", "v.2.02 (07/14/2010)", "downgrade", "120")},
+                   {"1077.2532.1077.015d", "QLE2562", BootItem("3.28", "v.3.28 (02/01/2014)", "downgrade", "120")},
+                   {"1657.0022.1657.0022", "Brocade-1860", BootItem("3.2.3.0", "3.0.3.0", "upgrade", "180")},
+                   {"10df.f100.10df.f100", "LPe12002-M8", BootItem("5.12A2", "5.02a1", "upgrade", "300")},
+                   {"1077.2422.1077.0138", "QLE2460", BootItem("2.02", "1.08", "upgrade", "120")},
+               }));
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ std::string FlashHeader(const std::string& command) {
 }
 
 testing::AssertionResult EndsWithFlashResult(const std::string& log, int exit_code, int result) {
-    const std::string tail = "Flash Engine exit code: " + std::to_string(exit_code) + "\nFlash complete [" +
-                             std::to_string(result) + "]\n";
+    const std::string tail =
+        "Flash Engine exit code: " + std::to_string(exit_code) + "\nFlash complete [" + std::to_string(result) + "]\n";
     if (log.size() >= tail.size() && log.compare(log.size() - tail.size(), tail.size(), tail) == 0) {
         return testing::AssertionSuccess();
     }

@@ -16,8 +16,7 @@ public:
     using EmulexComp::CComponent::EvaluateQueryLine;
 };
 
-const char kLine[] =
-    "HBA=MODEL1, PCI ID=ABC, VID=1234, SSID=9, SVID=5678, Firmware=AB1.2.3, Boot Code=CD4.5";
+const char kLine[] = "HBA=MODEL1, PCI ID=ABC, VID=1234, SSID=9, SVID=5678, Firmware=AB1.2.3, Boot Code=CD4.5";
 
 class EmulexComponent : public ComponentTest {};
 
@@ -54,8 +53,8 @@ TEST_F(EmulexComponent, QueryLines) {
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.what);
         Emulex component;
-        component.References() = {Reference(L"1234.0abc.5678.0009", c.reference_bios, c.reference_firmware,
-                                            L"LPe-Model", L"600")};
+        component.References() = {
+            Reference(L"1234.0abc.5678.0009", c.reference_bios, c.reference_firmware, L"LPe-Model", L"600")};
         component.EvaluateQueryLine(c.line);
         if (!c.entry) {
             EXPECT_TRUE(component.Devices().empty());

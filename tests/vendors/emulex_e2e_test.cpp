@@ -47,8 +47,8 @@ TEST_F(EmulexEndToEnd, InstallRunsTheKitScript) {
         const CommandResult r = host.Run(command);
         EXPECT_EQ(r.status, 1);
         const std::string shown = kScript + (force ? " /f " : " /update ") + kToLog;
-        EXPECT_EQ(host.Log(), kRunHeader + kKitHeader + FlashHeader(shown) +
-                                  "Flash Engine exit code: 0\nFlash complete [1]\n");
+        EXPECT_EQ(host.Log(),
+                  kRunHeader + kKitHeader + FlashHeader(shown) + "Flash Engine exit code: 0\nFlash complete [1]\n");
         const std::vector<fcfw::sim::EngineCall> calls = host.EngineCalls();
         ASSERT_EQ(calls.size(), 2u);  // the query, then the flash
         EXPECT_EQ(calls[0].args, std::vector<std::string>{"/q"});
@@ -61,7 +61,8 @@ TEST_F(EmulexEndToEnd, ScriptExitCodes) {
     const std::vector<std::pair<int, int>> cases = {{0, 1}, {1, 3}, {2, 7}, {4, 7}, {6, 7}, {7, 7}, {9, 9}, {255, 255}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
-        SimHost host = SimHost::FromText(EmulexHost(kEmulexAdapterLine, "  exit-update " + std::to_string(c.first) + "\n"));
+        SimHost host =
+            SimHost::FromText(EmulexHost(kEmulexAdapterLine, "  exit-update " + std::to_string(c.first) + "\n"));
         const CommandResult r = host.Run({EmulexBinary(), "/s"});
         EXPECT_EQ(r.status, c.second);
         EXPECT_TRUE(EndsWithFlashResult(host.Log(), c.first, c.second));

@@ -19,15 +19,16 @@ TEST_F(QLogicComponent, NormalizeVersion) {
         {L"v.1.28 06/12/2009", L"1.28"},
         {L"v.2.02 (07/14/2010)", L"2.02"},
         {L"2.02", L"2.02"},
-        {L"ab v.3", L"ab"},   // the cut at the space comes first
-        {L"1.v.2", L"1.2"},   // "v." goes wherever it stands
-        {L"v.v.1", L"v.1"},   // only its first occurrence
-        {L"V.1.0", L"V.1.0"}, // exact letter case
+        {L"ab v.3", L"ab"},    // the cut at the space comes first
+        {L"1.v.2", L"1.2"},    // "v." goes wherever it stands
+        {L"v.v.1", L"v.1"},    // only its first occurrence
+        {L"V.1.0", L"V.1.0"},  // exact letter case
         {L" v.1", L""},
         {L"", L""},
     };
     QLogic component;
-    for (const auto& c : cases) EXPECT_EQ(component.NormalizeVersion(c.first), c.second) << testing::PrintToString(c.first);
+    for (const auto& c : cases)
+        EXPECT_EQ(component.NormalizeVersion(c.first), c.second) << testing::PrintToString(c.first);
 }
 
 TEST_F(QLogicComponent, MakeDeviceId) {
@@ -124,9 +125,7 @@ TEST_F(QLogicComponent, FlashCommandLines) {
         component.SetSilent(c.silent);
         component.SetForce(c.force);
         EXPECT_EQ(component.Flash(), 1);
-        EXPECT_EQ(shell.Commands(),
-                  (std::vector<std::string>{"chmod 755 ./qvqlafwupdate",
-                                            c.command + " " + kToLog}));
+        EXPECT_EQ(shell.Commands(), (std::vector<std::string>{"chmod 755 ./qvqlafwupdate", c.command + " " + kToLog}));
         EXPECT_EQ(LogBytes(), "Executing flash engine: " + c.command + "\nFlash Engine exit code: 0\n");
     }
 }

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/component_fixture.h"
 #include "component/base_component.h"
+#include "tests/support/component_fixture.h"
 #include "tests/support/recording_shell.h"
 #include "tests/support/run_texts.h"
 

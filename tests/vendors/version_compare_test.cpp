@@ -18,16 +18,16 @@ TEST(CompareVersions, NumericTokensByValue) {
     const Comparison cases[] = {
         {L"1.2.3", L"1.2.10", -1},  // numeric, not textual
         {L"2.10", L"2.9", 1},
-        {L"1.02", L"1.2", 0},       // leading zeros
-        {L"1.2", L"1.2.0", -1},     // fewer tokens
+        {L"1.02", L"1.2", 0},    // leading zeros
+        {L"1.2", L"1.2.0", -1},  // fewer tokens
         {L"1.2.0", L"1.2", 1},
-        {L"1.2.", L"1.2", 0},       // a trailing dot adds no token
+        {L"1.2.", L"1.2", 0},  // a trailing dot adds no token
         {L"", L"", 0},
         {L"", L"1", -1},
         {L"1", L"", 1},
         {L"3.28", L"2.02", 1},
-        {L"1..2", L"1..2", 0},      // empty tokens compare as text
-        {L"1..2", L"1.0.2", -1},    // "" sorts before "0"
+        {L"1..2", L"1..2", 0},    // empty tokens compare as text
+        {L"1..2", L"1.0.2", -1},  // "" sorts before "0"
         // Tokens beyond any integer width compare by value, not by wrapping.
         {L"1.2147483648", L"1.2147483647", 1},
         {L"1.4294967296", L"1.1", 1},
@@ -45,11 +45,9 @@ TEST(CompareVersions, NumericTokensByValue) {
 
 TEST(CompareVersions, TextTokensByTheSignOfTheTextComparison) {
     const Comparison cases[] = {
-        {L"1.a", L"1.b", -1},
-        {L"1.b", L"1.a", 1},
-        {L"1.10a", L"1.9a", -1},  // not all digits: "10a" sorts before "9a"
-        {L"2.01a12", L"2.01a12", 0},
-        {L"1.a", L"1.5", 1},      // one token of digits, the other not: text
+        {L"1.a", L"1.b", -1},        {L"1.b", L"1.a", 1},
+        {L"1.10a", L"1.9a", -1},                           // not all digits: "10a" sorts before "9a"
+        {L"2.01a12", L"2.01a12", 0}, {L"1.a", L"1.5", 1},  // one token of digits, the other not: text
         {L"1.2.3", L"AB1.2.3", -1},
     };
     for (const Comparison& c : cases) {
