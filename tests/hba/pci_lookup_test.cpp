@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -24,7 +25,10 @@ protected:
         ASSERT_NE(mkdtemp(dir), nullptr);
         top_ = dir;
     }
-    void TearDown() override { (void)system(("rm -rf '" + top_ + "'").c_str()); }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(top_, ignored);
+    }
 
     // A device folder holding the given attribute files.
     std::string Device(const std::string& name, const std::vector<std::string>& files) {

@@ -1,10 +1,11 @@
-// How a flash tool's run ended, judged from what system() really returns.
+// How a flash tool's run ended, judged from what the system's shell really
+// returns.
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
 
 #include "component/flash_tool.h"
+#include "shell/runner.h"
 
 using fcfw::component::ExitCodeFromStatus;
 
@@ -25,7 +26,8 @@ TEST(ExitCodeFromStatus, ShellStatusesOfRealRuns) {
         {"kill -s KILL $$", 128 + SIGKILL},
         {"sh -c 'kill -s TERM $$'", 128 + SIGTERM},  // the inner shell dies, the outer reports it
     };
-    for (const Case& c : cases) EXPECT_EQ(ExitCodeFromStatus(std::system(c.command)), c.exit_code) << c.command;
+    for (const Case& c : cases)
+        EXPECT_EQ(ExitCodeFromStatus(fcfw::shell::SystemRunner().Run(c.command)), c.exit_code) << c.command;
 }
 
 TEST(ExitCodeFromStatus, NoShellAtAllIsAFailure) { EXPECT_EQ(ExitCodeFromStatus(-1), 127); }
