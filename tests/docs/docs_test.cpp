@@ -31,7 +31,7 @@ std::string ReadText(const fs::path& path) {
 // its patterns are fixed in the code, so its syntax reports never show).
 std::vector<fs::path> ProgramSources() {
     std::vector<fs::path> sources;
-    for (const char* folder : {"app", "component", "vendors", "hba"}) {
+    for (const char* folder : {"app", "component", "vendors", "hba", "paths", "shell"}) {
         for (const auto& entry : fs::recursive_directory_iterator(fs::path(FCFW_SOURCE_DIR) / folder)) {
             const std::string ext = entry.path().extension().string();
             if (ext == ".cpp" || ext == ".h") sources.push_back(entry.path());
