@@ -178,7 +178,12 @@ def test_docs(fleet):
 import importlib, sys, yaml
 for m in sys.argv[1:]:
     mod = importlib.import_module('ansible_collections.fcfw.firmware.plugins.modules.' + m)
-    doc = yaml.safe_load(mod.DOCUMENTATION)['options']
+    parsed = yaml.safe_load(mod.DOCUMENTATION)
+    doc = dict(parsed.get('options') or {})
+    for fragment in parsed.get('extends_documentation_fragment', []):
+        name = fragment.split('.')[-1]
+        shared = importlib.import_module('ansible_collections.fcfw.firmware.plugins.doc_fragments.' + name)
+        doc.update(yaml.safe_load(shared.ModuleDocFragment.DOCUMENTATION)['options'])
     for name, spec in mod.ARGUMENT_SPEC.items():
         d = doc.get(name)
         if d is None:

@@ -23,14 +23,8 @@ options:
         C(reference.xml) and the vendor's flash engine).
     type: path
     required: true
-  fcfwctl:
-    description:
-      - Path of the C(fcfwctl) program on the target.
-      - When not given, the first C(fcfwctl) found in C(/usr/sbin),
-        C(/usr/local/sbin) or the C(PATH) of the target.
-    type: path
-requirements:
-  - fcfwctl (installed with fcfw) on the target
+extends_documentation_fragment:
+  - fcfw.firmware.fcfwctl
 notes:
   - Needs root on the target (use C(become)); fails with a clear message
     otherwise, and when fcfwctl is not installed or the package folder does
