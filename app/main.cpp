@@ -1,11 +1,13 @@
 // The process entry point: one firmware component (QLogic for fcfw, see
 // vendors/selected_component.h) reads the command line and
 // runs; its result is the exit status.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <iostream>
 
 #include "component/console_notice.h"
+#include "component/flash_step.h"
 #include "component/root_check.h"
 #include "fcfw/build_info.h"
 #include "vendors/selected_component.h"
@@ -31,6 +33,11 @@ int RunComponent(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Everything the run creates as root (the log's folder, the log, the
+    // lock, the report) is writable by root alone, whatever umask the caller
+    // left.
+    umask(022);
+    fcfw::component::SurviveClosedConsole();
     fcfw::console::SetProgramName(argc > 0 ? argv[0] : nullptr);
     fcfw::console::WarnUnlessRoot(geteuid());
     return RunComponent(argc, argv);

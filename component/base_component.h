@@ -8,6 +8,7 @@
 
 #include "component/component_log.h"
 #include "component/discovery_info.h"
+#include "component/flash_lock.h"
 #include "component/reference_data.h"
 #include "component/run_codes.h"
 #include "component/version_helpers.h"
@@ -43,6 +44,9 @@ public:
     std::wstring MakeDeviceId(std::size_t adapter_index) const;
 
 protected:
+    // The flash step of Run, under the flash lock.
+    int FlashUnderLock(const fcfw::component::FlashLock& lock);
+
     // Which identity the entry of an adapter carries: the matched reference
     // device's device_id, or the adapter's own identity text.
     enum class EntryIdentity { kReferenceDevice, kAdapter };

@@ -1,24 +1,49 @@
 #include "component/component_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <iostream>
 
 #include "component/console_notice.h"
 #include "paths/host_paths.h"
-#include "shell/runner.h"
+
+using fcfw::component::UniqueFd;
 
 namespace {
 
-// The shell commands' results are not examined: when the directory or file
-// cannot be made, every append reports it instead.
-void RunQuietly(const std::string& command) { (void)fcfw::shell::Run(command); }
+// Root appends to this file on every run: a link put in its place must not
+// make root append anywhere else, and a FIFO must not hang the run.
+constexpr int kAppendFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+
+std::string WhyNotOpened(const std::string& path, int error) {
+    struct stat status;
+    if (error == ELOOP && lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) return "is a symbolic link";
+    return fcfw::console::ErrnoText(error);
+}
+
+bool WriteWhole(int fd, const std::string& piece) {
+    for (std::size_t done = 0; done < piece.size();) {
+        const ssize_t n = ::write(fd, piece.data() + done, piece.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
 
 }  // namespace
 
+// The results are not examined: when the directory or file cannot be made,
+// every append reports it instead.
 ComponentLog::ComponentLog() : path_(fcfw::paths::kLog) {
-    RunQuietly(std::string("mkdir -p ") + fcfw::paths::kLogDirectory);
-    RunQuietly(std::string("touch ") + fcfw::paths::kLog);
+    (void)mkdir(fcfw::paths::kLogDirectory, 0755);
+    const UniqueFd created(open(path_.c_str(), kAppendFlags | O_CREAT, 0644));
 }
 
 ComponentLog& ComponentLog::operator<<(const std::string& text) {
@@ -36,6 +61,30 @@ ComponentLog& ComponentLog::operator<<(int value) {
     return *this;
 }
 
+UniqueFd ComponentLog::OpenForAppending() {
+    UniqueFd file(open(path_.c_str(), kAppendFlags | O_CREAT, 0644));
+    if (!file.Valid()) {
+        ReportUnwritable(WhyNotOpened(path_, errno));
+        return file;
+    }
+    struct stat status;
+    if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        ReportUnwritable("is not a regular file");
+        return UniqueFd();
+    }
+    // Appends block again: the engine writing here must not be told to retry.
+    (void)fcntl(file.Get(), F_SETFL, O_APPEND);
+    return file;
+}
+
+bool ComponentLog::CanAppend() { return !detached_ && OpenForAppending().Valid(); }
+
+void ComponentLog::Sync() {
+    if (detached_) return;
+    const UniqueFd file = OpenForAppending();
+    if (file.Valid()) (void)fsync(file.Get());
+}
+
 void ComponentLog::Append(const std::string& piece) {
     if (detached_) return;
     if (!quiet_) {
@@ -43,27 +92,22 @@ void ComponentLog::Append(const std::string& piece) {
         // message when it happens, not at exit.
         std::cout << piece << std::flush;
     }
-    // Opened and closed per piece so that every piece is on disk when the
-    // append returns; a failed open, write or close is one failure.
+    // Opened and closed per piece, each piece one append; a failed open,
+    // write or close is one failure.
+    UniqueFd file = OpenForAppending();
     bool written = false;
-    errno = 0;
-    if (FILE* file = std::fopen(path_.c_str(), "a")) {
-        bool wrote = std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
+    if (file.Valid()) {
+        const bool wrote = WriteWhole(file.Get(), piece);
         const int write_error = errno;
-        bool closed = std::fclose(file) == 0;
-        if (!wrote) errno = write_error;
-        written = wrote && closed;
+        written = file.Close() && wrote;
+        if (!written) ReportUnwritable(fcfw::console::ErrnoText(wrote ? errno : write_error));
     }
-    if (!written) {
-        ReportUnwritable(errno);
-        std::cout << "ERROR : Unable to write to log file\n" << std::flush;
-    }
+    if (!written) std::cout << "ERROR : Unable to write to log file\n" << std::flush;
 }
 
-void ComponentLog::ReportUnwritable(int error) {
+void ComponentLog::ReportUnwritable(const std::string& reason) {
     // Once per run: the reason does not change from piece to piece.
     if (unwritable_reported_) return;
     unwritable_reported_ = true;
-    fcfw::console::Say(fcfw::console::kLogNotWritten,
-                       {path_, error != 0 ? fcfw::console::ErrnoText(error) : "write failed"});
+    fcfw::console::Say(fcfw::console::kLogNotWritten, {path_, reason});
 }

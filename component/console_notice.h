@@ -24,11 +24,15 @@ inline constexpr char kEngineUnusable[] = "%s: cannot run the flash engine: %s";
 inline constexpr char kKitMissing[] = "%s: no Emulex kit in the package";
 inline constexpr char kKitAmbiguous[] = "%s: more than one Emulex kit in the package: %s";
 inline constexpr char kKitNotUnpacked[] = "%s: Emulex kit not unpacked: %s";
+inline constexpr char kFlashLockRefused[] = "cannot take the flash lock: %s; nothing was flashed";
+inline constexpr char kEngineRefused[] = "%s: will not run the flash engine: %s";
+inline constexpr char kSignalDeferred[] =
+    "%s received: the flash goes on, and the run ends as soon as the flash engine has ended";
 
 inline constexpr const char* kAllMessages[] = {
-    kNotRoot,          kUnknownOptionCase, kUnknownWord,   kReferenceUnreadable, kReferenceMalformed,
-    kReportNotCreated, kReportNotWritten,  kLogNotWritten, kEngineUnusable,      kKitMissing,
-    kKitAmbiguous,     kKitNotUnpacked,
+    kNotRoot,          kUnknownOptionCase, kUnknownWord,      kReferenceUnreadable, kReferenceMalformed,
+    kReportNotCreated, kReportNotWritten,  kLogNotWritten,    kEngineUnusable,      kKitMissing,
+    kKitAmbiguous,     kKitNotUnpacked,    kFlashLockRefused, kEngineRefused,       kSignalDeferred,
 };
 
 // The name lines start with: the base name of argv[0] ("fcfw" until set).

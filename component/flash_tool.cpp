@@ -1,13 +1,54 @@
 #include "component/flash_tool.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cerrno>
+
 #include "component/component_log.h"
+#include "component/console_notice.h"
 #include "component/engine_check.h"
+#include "component/flash_progress.h"
+#include "component/flash_step.h"
+#include "component/unique_fd.h"
 #include "paths/host_paths.h"
 #include "shell/runner.h"
 
 namespace fcfw::component {
+
+namespace {
+
+// The exit code a shell gives when it cannot set up a redirection: the
+// engine's output has nowhere to go, so it is not started.
+constexpr int kNoRedirection = 2;
+
+// Why root must not run `engine`, or "" when it may. A missing engine is left
+// to the shell, which reports it in the log as it always has.
+std::string WhyNotSafe(const UniqueFd& file) {
+    if (!file.Valid()) return errno == ELOOP ? "it is a symbolic link" : "";
+    struct stat status, package;
+    if (fstat(file.Get(), &status) != 0) return fcfw::console::ErrnoText(errno);
+    if (!S_ISREG(status.st_mode)) return "it is not a regular file";
+    if (status.st_uid != 0 && (stat(".", &package) != 0 || status.st_uid != package.st_uid))
+        return "it is owned by user " + std::to_string(status.st_uid) + ", neither root nor the package's owner";
+    return "";
+}
+
+int RunWithOutputToLog(ComponentLog& log, const std::string& command, const std::string& engine) {
+    const FlashStep* step = FlashStep::Current();
+    if (step != nullptr && !step->Locked()) return kNoRedirection;
+    const UniqueFd output = log.OpenForAppending();
+    if (!output.Valid()) return kNoRedirection;
+    fcfw::console::FlashProgress progress(engine, log.Quiet());
+    fcfw::shell::EngineStart start;
+    start.output = output.Get();
+    if (step != nullptr) start.inherited = step->Inherited();
+    if (progress.Enabled()) start.waiting = [&progress] { progress.Tick(); };
+    return ExitCodeFromStatus(fcfw::shell::RunEngine(command, start));
+}
+
+}  // namespace
 
 std::string FlashLogRedirections() {
     const std::string log = fcfw::paths::kLog;
@@ -20,13 +61,26 @@ int ExitCodeFromStatus(int status) {
     return WEXITSTATUS(status);
 }
 
-int RunFlashEngine(ComponentLog& log, const std::string& shown, const std::string& command, const std::string& engine) {
-    log << "Executing flash engine: " << shown << "\n";
-    // Root runs the engine a moment later: nobody else may be able to replace
-    // it in between, so it is made executable without group or world write.
-    if (!engine.empty()) (void)fcfw::shell::Run("chmod 755 " + engine);
-    if (!engine.empty()) fcfw::console::ReportUnusableEngine(engine);
-    const int exit_code = ExitCodeFromStatus(fcfw::shell::Run(command));
+std::optional<int> RunFlashEngine(ComponentLog& log, const std::string& shown, const std::string& command,
+                                  const std::string& engine) {
+    if (!engine.empty()) {
+        const UniqueFd file(open(engine.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        const std::string why = WhyNotSafe(file);
+        if (!why.empty()) {
+            log << "ERROR! : Flash engine not run: " << engine << " is not safe to run.\n";
+            fcfw::console::Say(fcfw::console::kEngineRefused, {engine, why});
+            return std::nullopt;
+        }
+        log << "Executing flash engine: " << shown << "\n";
+        // Root runs the engine a moment later: nobody else may be able to
+        // replace it in between, so it is made executable without group or
+        // world write, through the file just checked.
+        if (file.Valid()) (void)fchmod(file.Get(), 0755);
+        fcfw::console::ReportUnusableEngine(engine);
+    } else {
+        log << "Executing flash engine: " << shown << "\n";
+    }
+    const int exit_code = RunWithOutputToLog(log, command, engine.empty() ? command : engine);
     log << "Flash Engine exit code: " << exit_code << "\n";
     return exit_code;
 }

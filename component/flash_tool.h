@@ -1,14 +1,15 @@
-// Runs the vendors' flash tools through the shell and judges how they ended.
+// Runs the vendors' flash tools and judges how they ended.
 #pragma once
 
+#include <optional>
 #include <string>
 
 class ComponentLog;
 
 namespace fcfw::component {
 
-// Appended to a flash command so that the tool's standard output, standard
-// error and descriptor 3 go to the end of the component log.
+// The log redirections a flash command is shown with: the tool's standard
+// output, standard error and descriptor 3 go to the end of the component log.
 std::string FlashLogRedirections();
 
 // The exit code a flash tool's run is judged by, from the status system()
@@ -19,8 +20,12 @@ std::string FlashLogRedirections();
 int ExitCodeFromStatus(int status);
 
 // The flash step shared by the components: logs "Executing flash engine: "
-// and `shown`, makes `engine` executable when it is not empty, runs `command`,
-// logs "Flash Engine exit code: " and returns that exit code.
-int RunFlashEngine(ComponentLog& log, const std::string& shown, const std::string& command, const std::string& engine);
+// and `shown`, makes `engine` executable when it is not empty, runs `command`
+// with its output appended to the log, logs "Flash Engine exit code: " and
+// returns that exit code. Nothing when `engine` is not safe to run as root
+// (a link, not a regular file, or owned by someone who does not own the
+// package): then nothing ran, and the log and standard error say why.
+std::optional<int> RunFlashEngine(ComponentLog& log, const std::string& shown, const std::string& command,
+                                  const std::string& engine);
 
 }  // namespace fcfw::component

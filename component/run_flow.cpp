@@ -1,9 +1,22 @@
 // The one main flow of a run and the install decision it rests on.
+#include <optional>
+#include <string>
 #include "component/base_component.h"
+
+#include "component/console_notice.h"
 #include "component/flash_lock.h"
+#include "component/flash_step.h"
 #include "paths/host_paths.h"
 
 using fcfw::component::FlashLock;
+using fcfw::component::FlashStep;
+
+namespace {
+
+// The flash lock's folder and name within it.
+std::string LockName() { return std::string(fcfw::paths::kFlashLock).substr(sizeof fcfw::paths::kLogDirectory); }
+
+}  // namespace
 
 int CBaseCmp::Run() {
     log << "---------------------------------------------------\n"
@@ -12,8 +25,16 @@ int CBaseCmp::Run() {
         log << "FAILED!\n";
         return fcfw::kExitFailed;
     }
-    log << "done.\n"
-        << "Performing discovery...\n";
+    log << "done.\n";
+    // Two install runs on one host must not flash at once, nor decide on
+    // versions another run is about to change: an install run holds the lock
+    // from before it reads the adapters until it ends.
+    std::optional<FlashLock> lock;
+    if (!self_discovery) {
+        lock.emplace(fcfw::paths::kLogDirectory, LockName(),
+                     [this] { log << "NOTICE : Another flash is running; waiting for it to finish.\n"; });
+    }
+    log << "Performing discovery...\n";
     if (!Discover()) {
         return fcfw::kExitFailed;
     }
@@ -32,13 +53,27 @@ int CBaseCmp::Run() {
         log << "ERROR! : No supported hardware was found.\n";
         return fcfw::kExitNothingDone;
     }
-    // Two install runs on one host must not flash at once: the later one
-    // waits here until the earlier one's flash step has ended.
-    const FlashLock lock(fcfw::paths::kFlashLock,
-                         [this] { log << "NOTICE : Another flash is running; waiting for it to finish.\n"; });
+    return FlashUnderLock(*lock);
+}
+
+int CBaseCmp::FlashUnderLock(const FlashLock& lock) {
+    // Without a log no engine is started either (its output would have
+    // nowhere to go): that run ends as it always has.
+    if (!lock.Held() && log.CanAppend()) {
+        log << "ERROR! : Unable to take the flash lock; no flash was done.\n";
+        fcfw::console::Say(fcfw::console::kFlashLockRefused, {lock.Refusal()});
+        return fcfw::kExitFailed;
+    }
+    log.Sync();
+    const FlashStep step(lock.Held() ? lock.Descriptor() : -1);
     log << "Performing flash -- DO NOT INTERRUPT!\n";
     const int result = Flash();
     log << "Flash complete [" << result << "]\n";
+    if (const int signal = step.DeferredSignal()) {
+        log << "NOTICE : " << fcfw::component::SignalName(signal)
+            << " was received during the flash; the run ends now.\n";
+    }
+    log.Sync();
     return result;
 }
 

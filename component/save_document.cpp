@@ -13,33 +13,11 @@
 #include <libxml/xmlsave.h>
 
 #include "component/console_notice.h"
+#include "component/unique_fd.h"
 
 namespace fcfw::component {
 
 namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-    // Closes now so that a failing close can be seen.
-    bool Close() {
-        int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 // libxml2's own report of a failed write, kept for the one console line
 // instead of being printed as it stands.
@@ -128,20 +106,16 @@ void DiscardPartialFile(const std::string& path, int fd, const struct stat& writ
     }
 }
 
-}  // namespace
-
-bool SaveFormattedDocument(xmlDoc* doc, const std::string& path) {
-    if (path.empty()) {
-        ReportNotCreated(path, ENOENT);
-        return false;
-    }
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (file.get() < 0) {
+// Writes into `path` itself: a link (its target receives the report) or a
+// special file such as /dev/stdout, which cannot be replaced by renaming.
+bool SaveInPlace(xmlDoc* doc, const std::string& path) {
+    UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!file.Valid()) {
         ReportNotCreated(path, errno);
         return false;
     }
     struct stat written;
-    if (fstat(file.get(), &written) != 0) {
+    if (fstat(file.Get(), &written) != 0) {
         ReportNotWritten(path, fcfw::console::ErrnoText(errno));
         return false;
     }
@@ -149,13 +123,13 @@ bool SaveFormattedDocument(xmlDoc* doc, const std::string& path) {
     // For a regular file the data must be on disk: a full disk may only
     // show at fsync or close.
     std::string reason;
-    bool saved = Serialise(doc, file.get(), &reason);
-    if (saved && regular && ::fsync(file.get()) != 0) {
+    bool saved = Serialise(doc, file.Get(), &reason);
+    if (saved && regular && ::fsync(file.Get()) != 0) {
         saved = false;
         reason = fcfw::console::ErrnoText(errno);
     }
     if (!saved && regular) {
-        DiscardPartialFile(path, file.get(), written);
+        DiscardPartialFile(path, file.Get(), written);
     }
     // After a successful fsync a failing close loses nothing, yet it is
     // still reported.
@@ -163,6 +137,82 @@ bool SaveFormattedDocument(xmlDoc* doc, const std::string& path) {
     if (saved && !closed) reason = fcfw::console::ErrnoText(errno);
     if (!saved || !closed) ReportNotWritten(path, reason);
     return closed && saved;
+}
+
+std::string Folder(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The mode a file created with 0666 gets under the current umask.
+mode_t NewFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// A new report takes the old one's permissions and owner, as writing into
+// the old file did.
+void TakeOver(int fd, const struct stat* replaced) {
+    if (replaced == nullptr) {
+        (void)fchmod(fd, NewFileMode());
+        return;
+    }
+    (void)!fchown(fd, replaced->st_uid, replaced->st_gid);
+    (void)fchmod(fd, replaced->st_mode & 07777);
+}
+
+// Writes beside `path` and renames over it once the new report is complete
+// on disk: until then the old report stays as it was, and a failed save
+// leaves nothing behind.
+bool SaveByRenaming(xmlDoc* doc, const std::string& path, const struct stat* replaced) {
+    const std::string folder = Folder(path);
+    std::string temporary = path + ".XXXXXX";
+    UniqueFd file(mkostemp(&temporary[0], O_CLOEXEC));
+    if (!file.Valid()) {
+        ReportNotCreated(path, errno);
+        return false;
+    }
+    TakeOver(file.Get(), replaced);
+    std::string reason;
+    bool saved = Serialise(doc, file.Get(), &reason);
+    if (saved && ::fsync(file.Get()) != 0) {
+        saved = false;
+        reason = fcfw::console::ErrnoText(errno);
+    }
+    if (!file.Close() && saved) {
+        saved = false;
+        reason = fcfw::console::ErrnoText(errno);
+    }
+    if (saved && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        saved = false;
+        reason = fcfw::console::ErrnoText(errno);
+    }
+    if (!saved) {
+        (void)::unlink(temporary.c_str());
+        ReportNotWritten(path, reason);
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    const UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.Valid()) (void)::fsync(directory.Get());
+    return true;
+}
+
+}  // namespace
+
+bool SaveFormattedDocument(xmlDoc* doc, const std::string& path) {
+    if (path.empty()) {
+        ReportNotCreated(path, ENOENT);
+        return false;
+    }
+    struct stat existing;
+    if (lstat(path.c_str(), &existing) != 0) {
+        if (errno != ENOENT) return SaveInPlace(doc, path);
+        return SaveByRenaming(doc, path, nullptr);
+    }
+    return S_ISREG(existing.st_mode) ? SaveByRenaming(doc, path, &existing) : SaveInPlace(doc, path);
 }
 
 }  // namespace fcfw::component

@@ -32,4 +32,8 @@ Runner* SetRunner(Runner* runner) {
 
 int Run(const std::string& command) { return CurrentRunner().Run(command); }
 
+int RunEngine(const std::string& command, const EngineStart& start) {
+    return CurrentRunner().RunEngine(command, start);
+}
+
 }  // namespace fcfw::shell

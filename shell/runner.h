@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "shell/engine_start.h"
+
 namespace fcfw::shell {
 
 class Runner {
@@ -20,6 +22,10 @@ public:
     virtual std::FILE* Open(const std::string& command) = 0;
     // Ends a command started by Open; its status is not examined.
     virtual void Close(std::FILE* output) = 0;
+    // Starts a flash engine and waits for it (StartEngineAndWait).
+    virtual int RunEngine(const std::string& command, const EngineStart& start) {
+        return StartEngineAndWait(command, start);
+    }
 };
 
 // system(), popen() and pclose().
@@ -33,5 +39,8 @@ Runner* SetRunner(Runner* runner);
 
 // Runs the command through the runner in place: the status system() gives.
 int Run(const std::string& command);
+
+// Starts a flash engine through the runner in place.
+int RunEngine(const std::string& command, const EngineStart& start);
 
 }  // namespace fcfw::shell

@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,10 +30,32 @@ TEST_F(ComponentLogTest, ConstructionCreatesTheLogAndAppendsChainWithoutAddingTe
     EXPECT_EQ(LogBytes(), "Loading references...done.\nFlash complete [-1]\n");
 }
 
-TEST_F(ComponentLogTest, ConstructionMakesTheDirectoryAndFileThroughTheShell) {
+// Root creates the folder and the log without a shell, readable by all and
+// writable by root alone, and never appends through a link put in the log's
+// place.
+TEST_F(ComponentLogTest, ConstructionMakesTheDirectoryAndFileSafely) {
     RecordingShell shell;
+    std::remove(kLogPath);
+    const mode_t previous = umask(0);
     const ComponentLog log;
-    EXPECT_EQ(shell.Commands(), (std::vector<std::string>{"mkdir -p /var/vbx", "touch /var/vbx/Component.log"}));
+    umask(previous);
+    EXPECT_TRUE(shell.Commands().empty());
+    struct stat status;
+    ASSERT_EQ(lstat(kLogPath, &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode));
+    EXPECT_EQ(status.st_mode & 07777, 0644u);  // whatever umask the caller left
+
+    ASSERT_EQ(unlink(kLogPath), 0);
+    WriteFile("elsewhere", "");
+    ASSERT_EQ(symlink((std::filesystem::current_path() / "elsewhere").c_str(), kLogPath), 0);
+    ComponentLog linked;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    linked << "x";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "x" + std::string(kLogWriteError));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Component.log: cannot write to the log: is a symbolic link"),
+              std::string::npos);
+    EXPECT_EQ(ReadFile("elsewhere"), "");
 }
 
 TEST_F(ComponentLogTest, QuietLogStillWritesTheFileAndNeverTruncates) {

@@ -125,7 +125,7 @@ std::vector<Row> Rows() {
          "(dd if=/dev/zero of=full/fill bs=1k count=64 2>/dev/null; true) && "},
         {"log on a full disk", QLogicHost(), install, 1, "", "ERROR : Unable to write to log file\n", 1, "",
          QLogicBinary(),
-         "mount -t tmpfs -o size=4k fcfw-full /var/vbx && mkdir -p full && "
+         "mount -t tmpfs -o size=4k,mode=0755 fcfw-full /var/vbx && mkdir -p full && "
          "(dd if=/dev/zero of=/var/vbx/fill bs=1k count=64 2>/dev/null; true) && "},
         {"discovery writes the report", QLogicHost(), discovery, 3,
          kRunHeader + "Generating self-discovery XML...done.\n", "", 0, "report.xml"},

@@ -27,6 +27,8 @@ int RecordingShell::Run(const std::string& command) {
     return StartsWith(command, "chmod ") ? 0 : status_;
 }
 
+int RecordingShell::RunEngine(const std::string& command, const shell::EngineStart&) { return Run(command); }
+
 std::FILE* RecordingShell::Open(const std::string& command) {
     commands_.push_back(command);
     for (const std::string& prefix : refused_)

@@ -35,6 +35,8 @@ public:
     int Run(const std::string& command) override;
     std::FILE* Open(const std::string& command) override;
     void Close(std::FILE* output) override;
+    // Flash engines are recorded and answered like commands that are run.
+    int RunEngine(const std::string& command, const shell::EngineStart& start) override;
 
 private:
     shell::Runner* previous_;

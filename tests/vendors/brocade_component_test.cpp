@@ -60,7 +60,7 @@ TEST_F(BrocadeComponent, FlashCommandLines) {
         component.SetForce(force);
         const std::string command = std::string("./bcu boot --update bfa_boot_fw -a") + (force ? " force" : "");
         EXPECT_EQ(component.Flash(), 1);
-        EXPECT_EQ(shell.Commands(), (std::vector<std::string>{"chmod 755 ./bcu", command + " " + kToLog}));
+        EXPECT_EQ(shell.Commands(), std::vector<std::string>{command});
         EXPECT_EQ(LogBytes(), "Executing flash engine: " + command + "\nFlash Engine exit code: 0\n");
     }
 }

@@ -135,10 +135,12 @@ TEST_F(EmulexComponent, FlashCommandLines) {
         component.SetSilent(true);  // not passed on
         component.SetForce(force);
         const std::string command =
-            std::string("./elxflashStandalone*/lx/elxflash.sh ") + (force ? " /f " : " /update ") + kToLog;
+            std::string("./elxflashStandalone*/lx/elxflash.sh ") + (force ? " /f " : " /update ");
         EXPECT_EQ(component.Flash(), 1);
+        // Shown with the log redirections; the output reaches the log through
+        // a descriptor.
         EXPECT_EQ(shell.Commands(), std::vector<std::string>{command});
-        EXPECT_EQ(LogBytes(), "Executing flash engine: " + command + "\nFlash Engine exit code: 0\n");
+        EXPECT_EQ(LogBytes(), "Executing flash engine: " + command + kToLog + "\nFlash Engine exit code: 0\n");
     }
 }
 

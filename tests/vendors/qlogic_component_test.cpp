@@ -125,7 +125,8 @@ TEST_F(QLogicComponent, FlashCommandLines) {
         component.SetSilent(c.silent);
         component.SetForce(c.force);
         EXPECT_EQ(component.Flash(), 1);
-        EXPECT_EQ(shell.Commands(), (std::vector<std::string>{"chmod 755 ./qvqlafwupdate", c.command + " " + kToLog}));
+        // The output reaches the log through a descriptor, not a redirection.
+        EXPECT_EQ(shell.Commands(), std::vector<std::string>{c.command});
         EXPECT_EQ(LogBytes(), "Executing flash engine: " + c.command + "\nFlash Engine exit code: 0\n");
     }
 }

@@ -5,7 +5,6 @@
 #include "component/flash_tool.h"
 #include "regex/wide/wide_pattern.h"
 
-using fcfw::component::FlashLogRedirections;
 using fcfw::component::RunFlashEngine;
 
 namespace BrocadeComp {
@@ -30,8 +29,8 @@ std::string CComponent::EngineCommand() const {
 
 int CComponent::Flash() {
     const std::string command = EngineCommand();
-    const std::string full = command + " " + FlashLogRedirections();
-    return MapExitCode(RunFlashEngine(log, command, full, "./bcu"));
+    const std::optional<int> exit_code = RunFlashEngine(log, command, command, "./bcu");
+    return exit_code ? MapExitCode(*exit_code) : fcfw::kExitFailed;
 }
 
 }  // namespace BrocadeComp

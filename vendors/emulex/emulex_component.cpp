@@ -129,9 +129,10 @@ std::string CComponent::EngineCommand() const {
 }
 
 int CComponent::Flash() {
-    const std::string command = EngineCommand() + FlashLogRedirections();
+    const std::string command = EngineCommand();
     fcfw::console::ReportUnusableEngine(kScript);
-    return MapExitCode(RunFlashEngine(log, command, command, std::string()));
+    const std::optional<int> exit_code = RunFlashEngine(log, command + FlashLogRedirections(), command, std::string());
+    return exit_code ? MapExitCode(*exit_code) : fcfw::kExitFailed;
 }
 
 }  // namespace EmulexComp

@@ -2,7 +2,6 @@
 
 #include "component/flash_tool.h"
 
-using fcfw::component::FlashLogRedirections;
 using fcfw::component::RunFlashEngine;
 
 namespace QLogicComp {
@@ -51,8 +50,8 @@ std::string CComponent::EngineCommand() const {
 
 int CComponent::Flash() {
     const std::string command = EngineCommand();
-    const std::string full = command + " " + FlashLogRedirections();
-    return MapExitCode(RunFlashEngine(log, command, full, "./qvqlafwupdate"));
+    const std::optional<int> exit_code = RunFlashEngine(log, command, command, "./qvqlafwupdate");
+    return exit_code ? MapExitCode(*exit_code) : fcfw::kExitFailed;
 }
 
 }  // namespace QLogicComp
