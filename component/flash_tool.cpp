@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 
 #include "component/component_log.h"
+#include "component/console_notice.h"
 #include "component/engine_check.h"
+#include "component/flash_inhibitor.h"
 #include "paths/host_paths.h"
 #include "shell/runner.h"
 
@@ -26,7 +28,12 @@ int RunFlashEngine(ComponentLog& log, const std::string& shown, const std::strin
     // it in between, so it is made executable without group or world write.
     if (!engine.empty()) (void)fcfw::shell::Run("chmod 755 " + engine);
     if (!engine.empty()) fcfw::console::ReportUnusableEngine(engine);
-    const int exit_code = ExitCodeFromStatus(fcfw::shell::Run(command));
+    int status = -1;
+    {
+        const FlashInhibitor no_shutdown_meanwhile(fcfw::console::ProgramName());
+        status = fcfw::shell::Run(command);
+    }
+    const int exit_code = ExitCodeFromStatus(status);
     log << "Flash Engine exit code: " << exit_code << "\n";
     return exit_code;
 }

@@ -1,0 +1,120 @@
+// While its flash engine runs, an install run holds logind's block on
+// shutdown and sleep, named after the program; on a host without a bus, or
+// whose logind refuses or never answers, the run is exactly what it was
+// without one, and nothing is said about it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/testsupport/private_bus.h"
+#include "tests/reliability/reliability_support.h"
+
+namespace fcfw::test {
+namespace {
+
+using fcfw::sim::PrivateBus;
+
+const char kWhy[] = "Flashing adapter firmware; an interrupted flash can leave an adapter unusable";
+
+std::string InhibitLine(const std::string& who) { return "inhibit\tshutdown:sleep\t" + who + "\t" + kWhy + "\tblock"; }
+
+// An engine that marks its start and its end, a moment apart, in the
+// stand-in logind's record (the host folder has the same path on the host),
+// so the record holds the order of block, engine and release.
+std::string MarkingEngine(const std::string& record) {
+    return "file qvqlafwupdate mode 0755 <<END\n"
+           "#!/bin/sh\n"
+           "echo engine-start >> '" +
+           record +
+           "'\n"
+           "echo flashing\n"
+           "sleep 0.2\n"
+           "echo engine-end >> '" +
+           record +
+           "'\n"
+           "END\n";
+}
+
+class FlashInhibitor : public SimHostTest {
+protected:
+    void SetUp() override {
+        SimHostTest::SetUp();
+        if (IsSkipped() || HasFatalFailure() || PrivateBus::DaemonAvailable()) return;
+        if (SimHost::NamespacesRequired()) FAIL() << "dbus-daemon is needed here (scripts/setup installs it)";
+        GTEST_SKIP() << "no dbus-daemon on this machine";
+    }
+};
+
+TEST_F(FlashInhibitor, HeldWhileTheEngineRunsAndTheRunIsUnchanged) {
+    struct Case {
+        const char* name;
+        bool bus;
+        const char* logind;  // how the stand-in answers; "" for none
+        std::vector<std::string> record;
+    };
+    const std::vector<std::string> engine_only = {"engine-start", "engine-end"};
+    const Case cases[] = {
+        // The first row is the run as it has always been.
+        {"no system bus", false, "", engine_only},
+        {"a bus without logind", true, "", engine_only},
+        {"logind refuses", true, "error", {InhibitLine("fcfw"), "engine-start", "engine-end"}},
+        {"logind never answers", true, "silent", {InhibitLine("fcfw"), "engine-start", "engine-end"}},
+        {"logind answers", true, "answer", {InhibitLine("fcfw"), "engine-start", "engine-end", "release\tfcfw"}},
+    };
+    CommandResult before;
+    std::string log_before;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimHost host = SimHost::FromText(QLogicHost("", ""));
+        const std::string record = PrivateBus::RecordIn(host.Folder());
+        host.Append(MarkingEngine(record));
+        if (c.bus) host.Append("system-bus " + PrivateBus::SocketIn(host.Folder()));
+        host.Build();
+        std::unique_ptr<PrivateBus> bus;
+        if (c.bus) {
+            bus = std::make_unique<PrivateBus>(host.Folder(), c.logind);
+            ASSERT_EQ(bus->Problem(), "");
+        }
+
+        const auto start = std::chrono::steady_clock::now();
+        const CommandResult r = host.Run({QLogicBinary(), "/s"});
+        const auto took = std::chrono::steady_clock::now() - start;
+
+        EXPECT_EQ(r.err, "");
+        if (&c == &cases[0]) {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(host.Log().find("flashing\nFlash Engine exit code: 0\nFlash complete [1]\n"), std::string::npos)
+                << host.Log();
+            before = r;
+            log_before = host.Log();
+        } else {
+            EXPECT_EQ(r.status, before.status);
+            EXPECT_EQ(r.out, before.out);
+            EXPECT_EQ(host.Log(), log_before);
+        }
+        const std::string awaited = c.record.back().substr(0, c.record.back().find('\t'));
+        EXPECT_EQ(PrivateBus::Record(host.Folder(), awaited), c.record);
+        // A logind that never answers costs the run its short wait, not sd-bus's
+        // default of 25 seconds.
+        EXPECT_LT(took, std::chrono::seconds(15));
+    }
+}
+
+TEST_F(FlashInhibitor, NamedAfterTheProgram) {
+    SimHost host = SimHost::FromFile("mixed");
+    host.Append("system-bus " + PrivateBus::SocketIn(host.Folder()));
+    host.Build();
+    PrivateBus bus(host.Folder(), "answer");
+    ASSERT_EQ(bus.Problem(), "");
+    const CommandResult r = host.Run({BrocadeBinary(), "/s"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(PrivateBus::Record(host.Folder(), "release"),
+              (std::vector<std::string>{InhibitLine("fcfw-brocade"), "release\tfcfw-brocade"}));
+}
+
+}  // namespace
+}  // namespace fcfw::test
