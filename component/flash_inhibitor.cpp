@@ -5,6 +5,7 @@
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 
@@ -15,8 +16,8 @@ namespace fcfw::component {
 namespace {
 
 // A bus that answers at all answers at once; a stuck one must not hold up
-// the flash for longer than this.
-constexpr uint64_t kAnswerTimeoutUsec = 2 * 1000 * 1000;
+// the flash for longer than this, from connecting to the answer.
+constexpr std::chrono::microseconds kAnswerTimeout(2 * 1000 * 1000);
 
 const char kWhy[] = "Flashing adapter firmware; an interrupted flash can leave an adapter unusable";
 
@@ -28,9 +29,9 @@ public:
         ok_ = handle_ && Find(new_, "sd_bus_new") && Find(set_address, "sd_bus_set_address") &&
               Find(set_bus_client, "sd_bus_set_bus_client") && Find(start, "sd_bus_start") &&
               Find(new_method_call, "sd_bus_message_new_method_call") && Find(append, "sd_bus_message_append") &&
-              Find(call, "sd_bus_call") && Find(read, "sd_bus_message_read") &&
-              Find(close_unref, "sd_bus_flush_close_unref") && Find(message_unref, "sd_bus_message_unref") &&
-              Find(error_free, "sd_bus_error_free");
+              Find(call_async, "sd_bus_call_async") && Find(process, "sd_bus_process") && Find(wait, "sd_bus_wait") &&
+              Find(is_method_error, "sd_bus_message_is_method_error") && Find(read, "sd_bus_message_read") &&
+              Find(message_unref, "sd_bus_message_unref") && Find(close, "sd_bus_close") && Find(unref, "sd_bus_unref");
     }
     ~SdBus() {
         if (handle_) dlclose(handle_);
@@ -46,11 +47,14 @@ public:
     decltype(&sd_bus_start) start = nullptr;
     decltype(&sd_bus_message_new_method_call) new_method_call = nullptr;
     decltype(&sd_bus_message_append) append = nullptr;
-    decltype(&sd_bus_call) call = nullptr;
+    decltype(&sd_bus_call_async) call_async = nullptr;
+    decltype(&sd_bus_process) process = nullptr;
+    decltype(&sd_bus_wait) wait = nullptr;
+    decltype(&sd_bus_message_is_method_error) is_method_error = nullptr;
     decltype(&sd_bus_message_read) read = nullptr;
-    decltype(&sd_bus_flush_close_unref) close_unref = nullptr;
     decltype(&sd_bus_message_unref) message_unref = nullptr;
-    decltype(&sd_bus_error_free) error_free = nullptr;
+    decltype(&sd_bus_close) close = nullptr;
+    decltype(&sd_bus_unref) unref = nullptr;
 
 private:
     template <typename Function>
@@ -63,12 +67,15 @@ private:
     bool ok_ = false;
 };
 
-// The owners release what sd-bus handed out, on every path.
+// Closed without flushing: flushing waits for a greeting a hung bus never
+// sends, and nothing is left to send once the answer is in (or too late).
 struct BusOwner {
     const SdBus& sd;
     sd_bus* bus = nullptr;
     ~BusOwner() {
-        if (bus) sd.close_unref(bus);
+        if (!bus) return;
+        sd.close(bus);
+        sd.unref(bus);
     }
 };
 
@@ -80,11 +87,21 @@ struct MessageOwner {
     }
 };
 
-struct ErrorOwner {
+struct Answer {
     const SdBus& sd;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
-    ~ErrorOwner() { sd.error_free(&error); }
+    bool in = false;
+    int fd = -1;  // our own copy of the block's descriptor
 };
+
+int OnAnswer(sd_bus_message* reply, void* data, sd_bus_error*) {
+    Answer& answer = *static_cast<Answer*>(data);
+    answer.in = true;
+    int fd = -1;
+    // The reply owns the descriptor it carries.
+    if (answer.sd.is_method_error(reply, nullptr) == 0 && answer.sd.read(reply, "h", &fd) >= 0 && fd >= 0)
+        answer.fd = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    return 1;
+}
 
 // The system bus at its fixed address, whatever the environment says.
 bool OpenSystemBus(const SdBus& sd, BusOwner& owner) {
@@ -95,21 +112,36 @@ bool OpenSystemBus(const SdBus& sd, BusOwner& owner) {
            sd.set_bus_client(owner.bus, 1) >= 0 && sd.start(owner.bus) >= 0;
 }
 
+bool SendInhibit(const SdBus& sd, sd_bus* bus, const char* who, Answer& answer) {
+    MessageOwner call{sd};
+    return sd.new_method_call(bus, &call.message, "org.freedesktop.login1", "/org/freedesktop/login1",
+                              "org.freedesktop.login1.Manager", "Inhibit") >= 0 &&
+           sd.append(call.message, "ssss", "shutdown:sleep", who, kWhy, "block") >= 0 &&
+           sd.call_async(bus, nullptr, call.message, OnAnswer, &answer, kAnswerTimeout.count()) >= 0;
+}
+
+// Runs the connection (greeting, authentication, call) until the answer is
+// in or the time is up. sd_bus_call would wait for the greeting without limit.
+void AwaitAnswer(const SdBus& sd, sd_bus* bus, const Answer& answer) {
+    const auto deadline = std::chrono::steady_clock::now() + kAnswerTimeout;
+    while (!answer.in) {
+        const int r = sd.process(bus, nullptr);
+        if (r < 0) return;
+        if (r > 0) continue;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || sd.wait(bus, static_cast<uint64_t>(left.count())) < 0) return;
+    }
+}
+
 // The block's descriptor, owned by the caller; -1 when there is none.
 int TakeBlock(const SdBus& sd, const char* who) {
-    BusOwner bus{sd};
-    if (!OpenSystemBus(sd, bus)) return -1;
-    MessageOwner call{sd}, reply{sd};
-    ErrorOwner error{sd};
-    if (sd.new_method_call(bus.bus, &call.message, "org.freedesktop.login1", "/org/freedesktop/login1",
-                           "org.freedesktop.login1.Manager", "Inhibit") < 0 ||
-        sd.append(call.message, "ssss", "shutdown:sleep", who, kWhy, "block") < 0 ||
-        sd.call(bus.bus, call.message, kAnswerTimeoutUsec, &error.error, &reply.message) < 0)
-        return -1;
-    int fd = -1;
-    if (sd.read(reply.message, "h", &fd) < 0 || fd < 0) return -1;
-    // The reply owns the descriptor it carries.
-    return fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    Answer answer{sd};
+    {
+        BusOwner bus{sd};
+        if (OpenSystemBus(sd, bus) && SendInhibit(sd, bus.bus, who, answer)) AwaitAnswer(sd, bus.bus, answer);
+    }
+    return answer.fd;
 }
 
 }  // namespace

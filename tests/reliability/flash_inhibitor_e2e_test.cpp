@@ -3,8 +3,13 @@
 // whose logind refuses or never answers, the run is exactly what it was
 // without one, and nothing is said about it.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +53,17 @@ protected:
     }
 };
 
+// A host whose engine marks the record; with a system bus when asked.
+SimHost MarkingHost(bool bus) {
+    SimHost host = SimHost::FromText(QLogicHost("", ""));
+    host.Append(MarkingEngine(PrivateBus::RecordIn(host.Folder())));
+    if (bus) host.Append("system-bus " + PrivateBus::SocketIn(host.Folder()));
+    host.Build();
+    return host;
+}
+
+const std::string kFlashEnd = "flashing\nFlash Engine exit code: 0\nFlash complete [1]\n";
+
 TEST_F(FlashInhibitor, HeldWhileTheEngineRunsAndTheRunIsUnchanged) {
     struct Case {
         const char* name;
@@ -55,39 +71,28 @@ TEST_F(FlashInhibitor, HeldWhileTheEngineRunsAndTheRunIsUnchanged) {
         const char* logind;  // how the stand-in answers; "" for none
         std::vector<std::string> record;
     };
-    const std::vector<std::string> engine_only = {"engine-start", "engine-end"};
     const Case cases[] = {
         // The first row is the run as it has always been.
-        {"no system bus", false, "", engine_only},
-        {"a bus without logind", true, "", engine_only},
+        {"no system bus", false, "", {"engine-start", "engine-end"}},
+        {"a bus without logind", true, "", {"engine-start", "engine-end"}},
         {"logind refuses", true, "error", {InhibitLine("fcfw"), "engine-start", "engine-end"}},
-        {"logind never answers", true, "silent", {InhibitLine("fcfw"), "engine-start", "engine-end"}},
         {"logind answers", true, "answer", {InhibitLine("fcfw"), "engine-start", "engine-end", "release\tfcfw"}},
     };
     CommandResult before;
     std::string log_before;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SimHost host = SimHost::FromText(QLogicHost("", ""));
-        const std::string record = PrivateBus::RecordIn(host.Folder());
-        host.Append(MarkingEngine(record));
-        if (c.bus) host.Append("system-bus " + PrivateBus::SocketIn(host.Folder()));
-        host.Build();
+        SimHost host = MarkingHost(c.bus);
         std::unique_ptr<PrivateBus> bus;
         if (c.bus) {
             bus = std::make_unique<PrivateBus>(host.Folder(), c.logind);
             ASSERT_EQ(bus->Problem(), "");
         }
-
-        const auto start = std::chrono::steady_clock::now();
         const CommandResult r = host.Run({QLogicBinary(), "/s"});
-        const auto took = std::chrono::steady_clock::now() - start;
-
         EXPECT_EQ(r.err, "");
         if (&c == &cases[0]) {
             EXPECT_EQ(r.status, 1);
-            EXPECT_NE(host.Log().find("flashing\nFlash Engine exit code: 0\nFlash complete [1]\n"), std::string::npos)
-                << host.Log();
+            EXPECT_NE(host.Log().find(kFlashEnd), std::string::npos) << host.Log();
             before = r;
             log_before = host.Log();
         } else {
@@ -95,10 +100,56 @@ TEST_F(FlashInhibitor, HeldWhileTheEngineRunsAndTheRunIsUnchanged) {
             EXPECT_EQ(r.out, before.out);
             EXPECT_EQ(host.Log(), log_before);
         }
-        const std::string awaited = c.record.back().substr(0, c.record.back().find('\t'));
-        EXPECT_EQ(PrivateBus::Record(host.Folder(), awaited), c.record);
-        // A logind that never answers costs the run its short wait, not sd-bus's
-        // default of 25 seconds.
+        const std::string& last = c.record.back();
+        EXPECT_EQ(PrivateBus::Record(host.Folder(), last.substr(0, last.find('\t'))), c.record);
+    }
+}
+
+// A socket that takes connections and never says a word: a hung bus.
+class MuteSocket {
+public:
+    explicit MuteSocket(const std::string& path) : fd_(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        listening_ = mkdir(Dirname(path).c_str(), 0755) == 0 &&
+                     bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(fd_, 8) == 0;
+    }
+    ~MuteSocket() { close(fd_); }
+    MuteSocket(const MuteSocket&) = delete;
+    MuteSocket& operator=(const MuteSocket&) = delete;
+    bool Listening() const { return listening_; }
+
+private:
+    static std::string Dirname(const std::string& path) { return path.substr(0, path.rfind('/')); }
+    int fd_;
+    bool listening_ = false;
+};
+
+// A logind or a bus that never answers costs the flash a short wait, not
+// sd-bus's default of 25 seconds, and the run is otherwise the same.
+TEST_F(FlashInhibitor, NoAnswerCostsOnlyAShortWait) {
+    for (bool hung_bus : {false, true}) {
+        SCOPED_TRACE(hung_bus ? "the bus never answers" : "logind never answers");
+        SimHost host = MarkingHost(true);
+        std::unique_ptr<PrivateBus> bus;
+        std::unique_ptr<MuteSocket> mute;
+        if (hung_bus) {
+            mute = std::make_unique<MuteSocket>(PrivateBus::SocketIn(host.Folder()));
+            ASSERT_TRUE(mute->Listening());
+        } else {
+            bus = std::make_unique<PrivateBus>(host.Folder(), "silent");
+            ASSERT_EQ(bus->Problem(), "");
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const CommandResult r = host.Run({QLogicBinary(), "/s"});
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "");
+        EXPECT_NE(host.Log().find(kFlashEnd), std::string::npos) << host.Log();
+        std::vector<std::string> record = {"engine-start", "engine-end"};
+        if (!hung_bus) record.insert(record.begin(), InhibitLine("fcfw"));
+        EXPECT_EQ(PrivateBus::Record(host.Folder()), record);
         EXPECT_LT(took, std::chrono::seconds(15));
     }
 }
