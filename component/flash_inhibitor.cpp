@@ -32,6 +32,8 @@ public:
               Find(call_async, "sd_bus_call_async") && Find(process, "sd_bus_process") && Find(wait, "sd_bus_wait") &&
               Find(is_method_error, "sd_bus_message_is_method_error") && Find(read, "sd_bus_message_read") &&
               Find(message_unref, "sd_bus_message_unref") && Find(close, "sd_bus_close") && Find(unref, "sd_bus_unref");
+        // Without it (libsystemd before 240) the greeting's time limit comes from the environment.
+        if (ok_) Find(set_method_call_timeout, "sd_bus_set_method_call_timeout");
     }
     ~SdBus() {
         if (handle_) dlclose(handle_);
@@ -45,6 +47,7 @@ public:
     decltype(&sd_bus_set_address) set_address = nullptr;
     decltype(&sd_bus_set_bus_client) set_bus_client = nullptr;
     decltype(&sd_bus_start) start = nullptr;
+    decltype(&sd_bus_set_method_call_timeout) set_method_call_timeout = nullptr;  // may be missing
     decltype(&sd_bus_message_new_method_call) new_method_call = nullptr;
     decltype(&sd_bus_message_append) append = nullptr;
     decltype(&sd_bus_call_async) call_async = nullptr;
@@ -108,8 +111,10 @@ bool OpenSystemBus(const SdBus& sd, BusOwner& owner) {
     static const char kAddress[] = "unix:path=";
     char address[sizeof kAddress + sizeof paths::kSystemBusSocket];
     std::snprintf(address, sizeof address, "%s%s", kAddress, paths::kSystemBusSocket);
-    return sd.new_(&owner.bus) >= 0 && sd.set_address(owner.bus, address) >= 0 &&
-           sd.set_bus_client(owner.bus, 1) >= 0 && sd.start(owner.bus) >= 0;
+    if (sd.new_(&owner.bus) < 0 || sd.set_address(owner.bus, address) < 0 || sd.set_bus_client(owner.bus, 1) < 0)
+        return false;
+    if (sd.set_method_call_timeout && sd.set_method_call_timeout(owner.bus, kAnswerTimeout.count()) < 0) return false;
+    return sd.start(owner.bus) >= 0;
 }
 
 bool SendInhibit(const SdBus& sd, sd_bus* bus, const char* who, Answer& answer) {
