@@ -1,4 +1,5 @@
-# 32-bit build on a 64-bit Debian host (g++-multilib, libxml2-dev:i386).
+# 32-bit build on a 64-bit Debian host (g++-multilib, libxml2-dev:i386,
+# libsystemd-dev:i386).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 # The large-file interfaces come from the top-level CMakeLists, as for every

@@ -9,6 +9,7 @@
 #include "component/component_log.h"
 #include "component/console_notice.h"
 #include "component/engine_check.h"
+#include "component/flash_inhibitor.h"
 #include "component/flash_progress.h"
 #include "component/flash_step.h"
 #include "component/unique_fd.h"
@@ -41,9 +42,13 @@ int RunWithOutputToLog(ComponentLog& log, const std::string& command, const std:
     const UniqueFd output = log.OpenForAppending();
     if (!output.Valid()) return kNoRedirection;
     fcfw::console::FlashProgress progress(engine, log.Quiet());
+    // Held while the engine runs; the engine inherits it like the lock, so
+    // that the block outlives a run that is killed.
+    const FlashInhibitor no_shutdown_meanwhile(fcfw::console::ProgramName());
     fcfw::shell::EngineStart start;
     start.output = output.Get();
     if (step != nullptr) start.inherited = step->Inherited();
+    if (no_shutdown_meanwhile.Descriptor() >= 0) start.inherited.push_back(no_shutdown_meanwhile.Descriptor());
     if (progress.Enabled()) start.waiting = [&progress] { progress.Tick(); };
     return ExitCodeFromStatus(fcfw::shell::RunEngine(command, start));
 }

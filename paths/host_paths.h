@@ -12,6 +12,9 @@ inline constexpr char kLog[] = "/var/vbx/Component.log";
 inline constexpr char kFlashLock[] = "/var/vbx/.fcfw-flash.lock";
 // The FC-HBA libraries to load, one line each.
 inline constexpr char kHbaConf[] = "/etc/hba.conf";
+// The system bus, where logind takes the block on shutdown and sleep that an
+// install run holds while its flash engine runs.
+inline constexpr char kSystemBusSocket[] = "/run/dbus/system_bus_socket";
 // The package's reference file, in the working directory.
 inline constexpr char kReferenceFile[] = "reference.xml";
 

@@ -121,6 +121,9 @@ struct HostDescription {
     std::vector<EngineSpec> engines;
     std::vector<KitSpec> kits;
     bool var_vbx_read_only = false;
+    // A socket on the real machine shown as the host's system bus; without
+    // it the host has no system bus.
+    std::string system_bus;
     // Fixture-only directives written by the runner.
     std::string fixture_for;
     std::string trace_path;

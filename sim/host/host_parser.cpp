@@ -187,6 +187,13 @@ private:
             host_.var_vbx_read_only = true;
             return true;
         }
+        if (k == "system-bus") {
+            CloseBlocks();
+            if (!Value(l.rest, host_.system_bus)) return false;
+            if (host_.system_bus.empty() || host_.system_bus[0] != '/')
+                return Fail("system-bus takes the absolute path of a socket");
+            return true;
+        }
         if (k == "fixture-for") return CloseBlocks(), Value(l.rest, host_.fixture_for);
         if (k == "trace") return CloseBlocks(), Value(l.rest, host_.trace_path);
         if (k == "records") return CloseBlocks(), Value(l.rest, host_.records_path);

@@ -26,12 +26,15 @@ HostPlan PlanHost(const HostDescription& host, const std::string& work) {
     plan.trace = work + "/trace.log";
     plan.records = work + "/engines.log";
     plan.var_vbx_read_only = host.var_vbx_read_only;
+    plan.system_bus = host.system_bus;
     std::set<std::string> placed;
     for (const FileSpec& f : host.files) placed.insert(f.path);
     for (const LibrarySpec& lib : host.libraries) placed.insert(lib.path);
     for (const SymlinkSpec& link : host.symlinks) placed.insert(link.path);
     std::vector<std::string> hide = host.hidden;
     hide.push_back(fcfw::paths::kHbaConf);
+    // Nothing on a host may reach the real machine's logind.
+    hide.push_back(fcfw::paths::kSystemBusSocket);
     hide.insert(hide.end(), std::begin(kDirectLoadPaths), std::end(kDirectLoadPaths));
     for (const std::string& path : hide)
         if (!placed.count(path)) plan.hidden.push_back(path);

@@ -16,6 +16,7 @@ struct HostPlan {
     std::string records;              // work/engines.log
     std::vector<std::string> hidden;  // real paths the host does not show
     bool var_vbx_read_only = false;
+    std::string system_bus;  // a real socket shown at the system bus's path; "" for none
 };
 
 HostPlan PlanHost(const HostDescription& host, const std::string& work);

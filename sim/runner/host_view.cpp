@@ -97,10 +97,21 @@ public:
         if (!BindOver(plan_.work, view_ + plan_.work, why) ||
             !BindOver(plan_.root + paths::kLogDirectory, view_ + paths::kLogDirectory, why))
             return false;
+        if (!ShowSystemBus(why)) return false;
         return !plan_.var_vbx_read_only || RemountReadOnly(view_ + paths::kLogDirectory, why);
     }
 
 private:
+    // The socket the host description names is bound over the system bus's
+    // fixed path (the real one is always hidden).
+    bool ShowSystemBus(std::string& why) {
+        if (plan_.system_bus.empty()) return true;
+        const std::string target = view_ + paths::kSystemBusSocket;
+        if (!MakeDirs(Dirname(target), why)) return false;
+        if (!Exists(target) && !WriteFile(target, "", 0600, why)) return false;
+        return BindOver(plan_.system_bus, target, why);
+    }
+
     // Under an overlay a whiteout in the upper layer hides the real path;
     // at a level shown entry by entry the path is simply left out (Place).
     bool HideRealPaths(std::string& why) {

@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -119,6 +121,28 @@ TEST_F(RunnerTest, HostCanHideRealPathsAndLockTheLog) {
         "test -e /etc/passwd && echo passwd; test -e /etc/group && echo group;"
         "echo x >> /var/vbx/Component.log 2>/dev/null || echo read-only");
     EXPECT_EQ(r.out, "group\nread-only\n");
+}
+
+// The machine's own system bus never shows on a host; the socket a host
+// names shows at the bus's fixed path.
+TEST_F(RunnerTest, HostHasOnlyTheSystemBusItNames) {
+    const std::string probe = "test -e /run/dbus/system_bus_socket && stat -L -c '%F %i' /run/dbus/system_bus_socket";
+    SimHost without = SimHost::FromFile("empty");
+    EXPECT_EQ(without.RunShell(probe + " || echo none").out, "none\n");
+
+    SimHost with = SimHost::FromFile("empty");
+    const std::string socket_path = with.Folder() + "/bus.socket";
+    with.Append("system-bus " + socket_path);
+    with.Build();
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socket_path.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    struct stat st;
+    ASSERT_EQ(stat(socket_path.c_str(), &st), 0);
+    EXPECT_EQ(with.RunShell(probe).out, "socket " + std::to_string(st.st_ino) + "\n");
+    close(fd);
 }
 
 TEST_F(RunnerTest, LaterCommandsSeeWhatEarlierOnesLeft) {
