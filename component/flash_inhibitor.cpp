@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
@@ -149,9 +150,16 @@ int TakeBlock(const SdBus& sd, const char* who) {
     return answer.fd;
 }
 
+// Loading libsystemd costs milliseconds; a host without the bus is spared it.
+bool SystemBusThere() {
+    struct stat st;
+    return stat(paths::kSystemBusSocket, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
 }  // namespace
 
 FlashInhibitor::FlashInhibitor(const std::string& who) noexcept {
+    if (!SystemBusThere()) return;
     const SdBus sd;
     if (sd.Loaded()) fd_ = TakeBlock(sd, who.c_str());
 }
