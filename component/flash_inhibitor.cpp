@@ -6,6 +6,7 @@
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -136,7 +137,10 @@ void AwaitAnswer(const SdBus& sd, sd_bus* bus, const Answer& answer) {
         if (r > 0) continue;
         const auto left =
             std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || sd.wait(bus, static_cast<uint64_t>(left.count())) < 0) return;
+        if (left.count() <= 0) return;
+        // A signal fcfw defers while it flashes does not cost the block.
+        const int w = sd.wait(bus, static_cast<uint64_t>(left.count()));
+        if (w < 0 && w != -EINTR) return;
     }
 }
 
