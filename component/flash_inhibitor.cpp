@@ -132,12 +132,12 @@ bool SendInhibit(const SdBus& sd, sd_bus* bus, const char* who, Answer& answer) 
 void AwaitAnswer(const SdBus& sd, sd_bus* bus, const Answer& answer) {
     const auto deadline = std::chrono::steady_clock::now() + kAnswerTimeout;
     while (!answer.in) {
-        const int r = sd.process(bus, nullptr);
-        if (r < 0) return;
-        if (r > 0) continue;
         const auto left =
             std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return;
+        const int r = sd.process(bus, nullptr);
+        if (r < 0) return;
+        if (r > 0) continue;
         // A signal fcfw defers while it flashes does not cost the block.
         const int w = sd.wait(bus, static_cast<uint64_t>(left.count()));
         if (w < 0 && w != -EINTR) return;
