@@ -2,9 +2,11 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -130,12 +132,15 @@ bool SendInhibit(const SdBus& sd, sd_bus* bus, const char* who, Answer& answer) 
 void AwaitAnswer(const SdBus& sd, sd_bus* bus, const Answer& answer) {
     const auto deadline = std::chrono::steady_clock::now() + kAnswerTimeout;
     while (!answer.in) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
         const int r = sd.process(bus, nullptr);
         if (r < 0) return;
         if (r > 0) continue;
-        const auto left =
-            std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || sd.wait(bus, static_cast<uint64_t>(left.count())) < 0) return;
+        // A signal fcfw defers while it flashes does not cost the block.
+        const int w = sd.wait(bus, static_cast<uint64_t>(left.count()));
+        if (w < 0 && w != -EINTR) return;
     }
 }
 
@@ -149,9 +154,16 @@ int TakeBlock(const SdBus& sd, const char* who) {
     return answer.fd;
 }
 
+// Loading libsystemd costs milliseconds; a host without the bus is spared it.
+bool SystemBusThere() {
+    struct stat st;
+    return stat(paths::kSystemBusSocket, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
 }  // namespace
 
 FlashInhibitor::FlashInhibitor(const std::string& who) noexcept {
+    if (!SystemBusThere()) return;
     const SdBus sd;
     if (sd.Loaded()) fd_ = TakeBlock(sd, who.c_str());
 }
