@@ -24,11 +24,15 @@ inline constexpr char kEngineUnusable[] = "%s: cannot run the flash engine: %s";
 inline constexpr char kKitMissing[] = "%s: no Emulex kit in the package";
 inline constexpr char kKitAmbiguous[] = "%s: more than one Emulex kit in the package: %s";
 inline constexpr char kKitNotUnpacked[] = "%s: Emulex kit not unpacked: %s";
+inline constexpr char kKitRefused[] = "%s: Emulex kit refused, nothing of it runs: %s: %s";
+inline constexpr char kKitFolderNotMade[] = "%s: cannot make a fresh folder for the Emulex kit: %s";
+
+inline constexpr char kTooManyPorts[] = "adapter %s reports %s ports, more than %s: left out of discovery";
 
 inline constexpr const char* kAllMessages[] = {
     kNotRoot,          kUnknownOptionCase, kUnknownWord,   kReferenceUnreadable, kReferenceMalformed,
     kReportNotCreated, kReportNotWritten,  kLogNotWritten, kEngineUnusable,      kKitMissing,
-    kKitAmbiguous,     kKitNotUnpacked,
+    kKitAmbiguous,     kKitNotUnpacked,    kKitRefused,    kKitFolderNotMade,    kTooManyPorts,
 };
 
 // The name lines start with: the base name of argv[0] ("fcfw" until set).

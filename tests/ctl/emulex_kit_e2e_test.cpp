@@ -1,0 +1,177 @@
+// fcfw-emulex and fcfwctl plan with kits that try to reach outside the
+// package, and with kit folders earlier runs left: a refused kit runs nothing
+// and changes nothing outside the package; a good kit's own script is the
+// one both the run and the plan ask.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/ctl/ctl_run.h"
+#include "tests/support/emulex_package.h"
+#include "tests/support/programs.h"
+#include "tests/support/run_texts.h"
+
+namespace fcfw::test {
+namespace {
+
+using sim::SimHost;
+
+const std::string kTop = "elxflashStandalone11.2.156.27";
+const std::string kZip = kTop + ".zip";
+
+// A package for one Emulex adapter with a recording kit, and a folder outside
+// the package with one file in it.
+SimHost KitHost() {
+    return SimHost::FromText("host emulex-kit\n" + EmulexPackage() + EmulexKit(kEmulexAdapterLine, "  exit-update 0\n") +
+                             "file /srv/outside/victim mode 0600 \"original\\n\"\n");
+}
+
+// Shell text, run in the package: the kit's build folder (../kit/TOP, with
+// its recording script) changed by `change`, zipped again over the kit.
+std::string Rezipped(const std::string& change) {
+    return "set -e; cd ../kit; " + change + "; rm -f ../package/" + kZip + "; zip -qr --symlinks ../package/" + kZip +
+           " " + kTop;
+}
+
+// Python text, run in the package, that adds crafted entries to the kit.
+std::string Python(const std::string& program) { return "python3 -c '" + program + "'"; }
+
+std::string Appended(const std::string& name) {
+    return Python("import zipfile\nwith zipfile.ZipFile(\"" + kZip + "\", \"a\") as z: z.writestr(\"" + name +
+                  "\", \"x\")");
+}
+
+// The entry is added, then its size in the table of contents is made 2 GiB.
+std::string AppendedHuge(const std::string& name) {
+    return Python("import zipfile, struct\n"
+                  "with zipfile.ZipFile(\"" + kZip + "\", \"a\") as z: z.writestr(\"" + name + "\", \"x\")\n"
+                  "b = bytearray(open(\"" + kZip + "\", \"rb\").read())\n"
+                  "i = b.find(b\"PK\\x01\\x02\")\n"
+                  "while i >= 0:\n"
+                  "    n = struct.unpack_from(\"<H\", b, i + 28)[0]\n"
+                  "    if b[i + 46:i + 46 + n] == b\"" + name + "\": struct.pack_into(\"<I\", b, i + 24, 0x80000000)\n"
+                  "    i = b.find(b\"PK\\x01\\x02\", i + 46)\n"
+                  "open(\"" + kZip + "\", \"wb\").write(b)");
+}
+
+std::string AppendedMany(int count) {
+    return Python("import zipfile\nwith zipfile.ZipFile(\"" + kZip + "\", \"a\") as z:\n"
+                  "    for i in range(" + std::to_string(count) + "): z.writestr(\"" + kTop + "/many/%05d\" % i, \"\")");
+}
+
+// What lies outside the package: the file's bytes and mode, the folder's
+// names.
+std::string Outside(SimHost& host) { return host.RunShell("stat -c '%a %n' /srv/outside/*; cat /srv/outside/victim").out; }
+
+struct HostileKit {
+    const char* what;
+    std::string prepare;  // shell text, run in the package
+    std::string entry;    // what the refusal names
+    std::string reason;
+};
+
+class EmulexKitE2E : public sim::SimHostTest {};
+
+TEST_F(EmulexKitE2E, HostileKitsAreRefusedBeforeAnythingRuns) {
+    const std::vector<HostileKit> kits = {
+        {"script a link to a file outside", Rezipped("rm " + kTop + "/lx/elxflash.sh; ln -s /srv/outside/victim " + kTop + "/lx/elxflash.sh"),
+         kTop + "/lx/elxflash.sh", "a symbolic link"},
+        {"a link to a file outside", Rezipped("ln -s /srv/outside/victim " + kTop + "/lx/notes"), kTop + "/lx/notes",
+         "a symbolic link"},
+        {"boot folder a link outside", Rezipped("rmdir " + kTop + "/boot; ln -s /srv/outside " + kTop + "/boot"),
+         kTop + "/boot", "a symbolic link"},
+        {"firmware folder a link outside",
+         Rezipped("rmdir " + kTop + "/firmware; ln -s /srv/outside " + kTop + "/firmware"), kTop + "/firmware",
+         "a symbolic link"},
+        {"an entry with ../", Appended(kTop + "/../../escaped"), kTop + "/../../escaped", "\"..\""},
+        {"an absolute entry", Appended("/srv/outside/absolute"), "/srv/outside/absolute", "an absolute path"},
+        {"an entry past the size limit", AppendedHuge(kTop + "/huge.bin"), kTop + "/huge.bin", "more than 1024 MiB"},
+        {"too many entries", AppendedMany(10000), kTop + "/many/", "more than 10000 entries"},
+        {"a second script", Appended("elxflashStandaloneX/lx/elxflash.sh"), "elxflashStandaloneX/lx/elxflash.sh",
+         "a second kit script"},
+        {"a package image leading outside", "ln -s /srv/outside/victim boot/outside.PRG", "boot/outside.PRG",
+         "leads out of the package"},
+    };
+    for (const HostileKit& kit : kits) {
+        SCOPED_TRACE(kit.what);
+        SimHost host = KitHost();
+        const CommandResult prepared = host.RunShell(kit.prepare);
+        ASSERT_EQ(prepared.status, 0) << prepared.err;
+        const std::string outside = Outside(host);
+        ASSERT_EQ(outside, "600 /srv/outside/victim\noriginal\n");
+        const auto package = Snapshot(host.PackageDir());
+
+        for (const char* forced : {"", "/f"}) {
+            std::vector<std::string> command{EmulexBinary(), "/s"};
+            if (*forced) command.push_back(forced);
+            const CommandResult r = host.Run(command);
+            EXPECT_EQ(r.status, 7);
+            EXPECT_EQ(r.out, "");
+            EXPECT_NE(r.err.find("Emulex kit refused, nothing of it runs: '" + kit.entry), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(kit.reason), std::string::npos) << r.err;
+        }
+        EXPECT_EQ(host.Log(), (kRunHeader + "Preparing the Emulex Kit...FAILED!\n") + kRunHeader +
+                                  "Preparing the Emulex Kit...FAILED!\n");
+        // The plan fails the discovery as the program does.
+        const Json plan = RunCtlJson(host, {"plan"});
+        for (const Json& program : plan.at("programs")) {
+            if (program.at("program") == "fcfw-emulex") {
+                EXPECT_EQ(program.at("discovery_status"), 7);
+            }
+        }
+
+        EXPECT_TRUE(host.EngineCalls().empty()) << "a script of the refused kit ran";
+        EXPECT_EQ(Outside(host), outside);
+        EXPECT_FALSE(host.HasFile("/escaped"));
+        EXPECT_FALSE(host.HasFile("../escaped"));
+        EXPECT_EQ(Snapshot(host.PackageDir()), package) << "the fresh folder or a kit was left";
+    }
+}
+
+// The package holds the folder an older kit unpacked, with a script of its
+// own: today's "*" would find both. The run and the plan ask only the
+// script of the kit they unpacked; the older folder is never used or changed.
+TEST_F(EmulexKitE2E, RunAndPlanUseTheScriptOfTheKitTheyUnpacked) {
+    SimHost host = KitHost();
+    host.Append(R"(file elxflashStandalone10.0.0/lx/elxflash.sh mode 0755 <<END
+#!/bin/sh
+echo "$*" >> /srv/stale-starts
+echo "HBA=LPe12002-M8, PCI ID=F100, VID=10DF, SSID=F100, SVID=10DF, Firmware=US9.99A99, Boot Code=UB9.99A9"
+exit 0
+END
+)");
+    const CommandResult discovery = host.Run({EmulexBinary(), "/s", "/d", "report.xml"});
+    ASSERT_EQ(discovery.status, 3) << discovery.err;
+    const Json plan = RunCtlJson(host, {"plan"});
+    ASSERT_EQ(plan.at("programs").size(), 1u);
+    const Json& program = plan.at("programs").at(0);
+    EXPECT_EQ(ReportAsPlan(host.ReadFile("report.xml")).at("devices"), program.at("devices"));
+    EXPECT_EQ(program.at("would_flash"), true);
+    EXPECT_EQ(host.Run({EmulexBinary(), "/s"}).status, 1);
+
+    // The query of the discovery, of the plan and of the install run, then
+    // the flash: each the unpacked kit's own script, in a fresh folder.
+    const std::vector<sim::EngineCall> calls = host.EngineCalls();
+    ASSERT_EQ(calls.size(), 4u);
+    const std::vector<std::vector<std::string>> args = {{"/q"}, {"/q"}, {"/q"}, {"/update"}};
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(calls[i].engine, "elxflash.sh");
+        EXPECT_EQ(calls[i].args, args[i]);
+        EXPECT_NE(calls[i].cwd.find("/.fcfw-kit."), std::string::npos) << calls[i].cwd;
+    }
+    EXPECT_EQ(calls[0].cwd.rfind(host.PackageDir() + "/.fcfw-kit.", 0), 0u) << calls[0].cwd;
+    EXPECT_EQ(calls[1].cwd.rfind(host.PackageDir(), 0), std::string::npos) << "the plan unpacked into the package";
+    EXPECT_FALSE(host.HasFile("/srv/stale-starts")) << host.ReadFile("/srv/stale-starts");
+
+    // The older folder is as it was; this kit is left under its own name,
+    // the fresh folders are gone.
+    EXPECT_EQ(host.RunShell("ls -A; ls elxflashStandalone10.0.0/lx " + kTop + "/lx").out,
+              "boot\nelxflashStandalone10.0.0\n" + kTop + "\n" + kZip +
+                  "\nfirmware\nreference.xml\nreport.xml\nelxflashStandalone10.0.0/lx:\nelxflash.sh\n\n" + kTop +
+                  "/lx:\nelxflash.sh\n");
+}
+
+}  // namespace
+}  // namespace fcfw::test
