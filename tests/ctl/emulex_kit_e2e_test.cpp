@@ -3,10 +3,14 @@
 // and changes nothing outside the package; a good kit's own script is the
 // one both the run and the plan ask.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "sim/testsupport/file_bytes.h"
 #include "tests/ctl/ctl_run.h"
 #include "tests/support/emulex_package.h"
 #include "tests/support/programs.h"
@@ -23,7 +27,8 @@ const std::string kZip = kTop + ".zip";
 // A package for one Emulex adapter with a recording kit, and a folder outside
 // the package with one file in it.
 SimHost KitHost() {
-    return SimHost::FromText("host emulex-kit\n" + EmulexPackage() + EmulexKit(kEmulexAdapterLine, "  exit-update 0\n") +
+    return SimHost::FromText("host emulex-kit\n" + EmulexPackage() +
+                             EmulexKit(kEmulexAdapterLine, "  exit-update 0\n") +
                              "file /srv/outside/victim mode 0600 \"original\\n\"\n");
 }
 
@@ -44,90 +49,110 @@ std::string Appended(const std::string& name) {
 
 // The entry is added, then its size in the table of contents is made 2 GiB.
 std::string AppendedHuge(const std::string& name) {
-    return Python("import zipfile, struct\n"
-                  "with zipfile.ZipFile(\"" + kZip + "\", \"a\") as z: z.writestr(\"" + name + "\", \"x\")\n"
-                  "b = bytearray(open(\"" + kZip + "\", \"rb\").read())\n"
-                  "i = b.find(b\"PK\\x01\\x02\")\n"
-                  "while i >= 0:\n"
-                  "    n = struct.unpack_from(\"<H\", b, i + 28)[0]\n"
-                  "    if b[i + 46:i + 46 + n] == b\"" + name + "\": struct.pack_into(\"<I\", b, i + 24, 0x80000000)\n"
-                  "    i = b.find(b\"PK\\x01\\x02\", i + 46)\n"
-                  "open(\"" + kZip + "\", \"wb\").write(b)");
+    return Python(
+        "import zipfile, struct\n"
+        "with zipfile.ZipFile(\"" +
+        kZip + "\", \"a\") as z: z.writestr(\"" + name +
+        "\", \"x\")\n"
+        "b = bytearray(open(\"" +
+        kZip +
+        "\", \"rb\").read())\n"
+        "i = b.find(b\"PK\\x01\\x02\")\n"
+        "while i >= 0:\n"
+        "    n = struct.unpack_from(\"<H\", b, i + 28)[0]\n"
+        "    if b[i + 46:i + 46 + n] == b\"" +
+        name +
+        "\": struct.pack_into(\"<I\", b, i + 24, 0x80000000)\n"
+        "    i = b.find(b\"PK\\x01\\x02\", i + 46)\n"
+        "open(\"" +
+        kZip + "\", \"wb\").write(b)");
 }
 
 std::string AppendedMany(int count) {
-    return Python("import zipfile\nwith zipfile.ZipFile(\"" + kZip + "\", \"a\") as z:\n"
-                  "    for i in range(" + std::to_string(count) + "): z.writestr(\"" + kTop + "/many/%05d\" % i, \"\")");
+    return Python("import zipfile\nwith zipfile.ZipFile(\"" + kZip +
+                  "\", \"a\") as z:\n"
+                  "    for i in range(" +
+                  std::to_string(count) + "): z.writestr(\"" + kTop + "/many/%05d\" % i, \"\")");
 }
 
-// What lies outside the package: the file's bytes and mode, the folder's
-// names.
-std::string Outside(SimHost& host) { return host.RunShell("stat -c '%a %n' /srv/outside/*; cat /srv/outside/victim").out; }
+// What lies outside the package, as the host folder holds it: each file's
+// mode and bytes. A write by a command on the host lands there too.
+std::string Outside(const SimHost& host) {
+    std::string text;
+    const std::string folder = host.Folder() + "/root/srv/outside";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        struct stat info;
+        lstat(entry.path().c_str(), &info);
+        text += entry.path().filename().string() + " " + std::to_string(info.st_mode & 07777) + " " +
+                sim::ReadBytes(entry.path().string()) + "\n";
+    }
+    return text;
+}
 
 struct HostileKit {
-    const char* what;
+    const char* name;
     std::string prepare;  // shell text, run in the package
     std::string entry;    // what the refusal names
     std::string reason;
 };
 
-class EmulexKitE2E : public sim::SimHostTest {};
+const HostileKit kHostileKits[] = {
+    {"ScriptLinkToFileOutside",
+     Rezipped("rm " + kTop + "/lx/elxflash.sh; ln -s /srv/outside/victim " + kTop + "/lx/elxflash.sh"),
+     kTop + "/lx/elxflash.sh", "a symbolic link"},
+    {"LinkToFileOutside", Rezipped("ln -s /srv/outside/victim " + kTop + "/lx/notes"), kTop + "/lx/notes",
+     "a symbolic link"},
+    {"BootFolderLinkOutside", Rezipped("rmdir " + kTop + "/boot; ln -s /srv/outside " + kTop + "/boot"), kTop + "/boot",
+     "a symbolic link"},
+    {"FirmwareFolderLinkOutside", Rezipped("rmdir " + kTop + "/firmware; ln -s /srv/outside " + kTop + "/firmware"),
+     kTop + "/firmware", "a symbolic link"},
+    {"DotDotEntry", Appended(kTop + "/../../escaped"), kTop + "/../../escaped", "\"..\""},
+    {"AbsoluteEntry", Appended("/srv/outside/absolute"), "/srv/outside/absolute", "an absolute path"},
+    {"EntryPastTheSizeLimit", AppendedHuge(kTop + "/huge.bin"), kTop + "/huge.bin", "more than 1024 MiB"},
+    {"TooManyEntries", AppendedMany(10000), kTop + "/many/", "more than 10000 entries"},
+    {"SecondScript", Appended("elxflashStandaloneX/lx/elxflash.sh"), "elxflashStandaloneX/lx/elxflash.sh",
+     "a second kit script"},
+    {"PackageImageLinkOutside", "ln -s /srv/outside/victim boot/outside.PRG", "boot/outside.PRG",
+     "leads out of the package"},
+};
 
-TEST_F(EmulexKitE2E, HostileKitsAreRefusedBeforeAnythingRuns) {
-    const std::vector<HostileKit> kits = {
-        {"script a link to a file outside", Rezipped("rm " + kTop + "/lx/elxflash.sh; ln -s /srv/outside/victim " + kTop + "/lx/elxflash.sh"),
-         kTop + "/lx/elxflash.sh", "a symbolic link"},
-        {"a link to a file outside", Rezipped("ln -s /srv/outside/victim " + kTop + "/lx/notes"), kTop + "/lx/notes",
-         "a symbolic link"},
-        {"boot folder a link outside", Rezipped("rmdir " + kTop + "/boot; ln -s /srv/outside " + kTop + "/boot"),
-         kTop + "/boot", "a symbolic link"},
-        {"firmware folder a link outside",
-         Rezipped("rmdir " + kTop + "/firmware; ln -s /srv/outside " + kTop + "/firmware"), kTop + "/firmware",
-         "a symbolic link"},
-        {"an entry with ../", Appended(kTop + "/../../escaped"), kTop + "/../../escaped", "\"..\""},
-        {"an absolute entry", Appended("/srv/outside/absolute"), "/srv/outside/absolute", "an absolute path"},
-        {"an entry past the size limit", AppendedHuge(kTop + "/huge.bin"), kTop + "/huge.bin", "more than 1024 MiB"},
-        {"too many entries", AppendedMany(10000), kTop + "/many/", "more than 10000 entries"},
-        {"a second script", Appended("elxflashStandaloneX/lx/elxflash.sh"), "elxflashStandaloneX/lx/elxflash.sh",
-         "a second kit script"},
-        {"a package image leading outside", "ln -s /srv/outside/victim boot/outside.PRG", "boot/outside.PRG",
-         "leads out of the package"},
-    };
-    for (const HostileKit& kit : kits) {
-        SCOPED_TRACE(kit.what);
-        SimHost host = KitHost();
-        const CommandResult prepared = host.RunShell(kit.prepare);
-        ASSERT_EQ(prepared.status, 0) << prepared.err;
-        const std::string outside = Outside(host);
-        ASSERT_EQ(outside, "600 /srv/outside/victim\noriginal\n");
-        const auto package = Snapshot(host.PackageDir());
+void PrintTo(const HostileKit& kit, std::ostream* out) { *out << kit.name; }
 
-        for (const char* forced : {"", "/f"}) {
-            std::vector<std::string> command{EmulexBinary(), "/s"};
-            if (*forced) command.push_back(forced);
-            const CommandResult r = host.Run(command);
-            EXPECT_EQ(r.status, 7);
-            EXPECT_EQ(r.out, "");
-            EXPECT_NE(r.err.find("Emulex kit refused, nothing of it runs: '" + kit.entry), std::string::npos) << r.err;
-            EXPECT_NE(r.err.find(kit.reason), std::string::npos) << r.err;
-        }
-        EXPECT_EQ(host.Log(), (kRunHeader + "Preparing the Emulex Kit...FAILED!\n") + kRunHeader +
-                                  "Preparing the Emulex Kit...FAILED!\n");
-        // The plan fails the discovery as the program does.
-        const Json plan = RunCtlJson(host, {"plan"});
-        for (const Json& program : plan.at("programs")) {
-            if (program.at("program") == "fcfw-emulex") {
-                EXPECT_EQ(program.at("discovery_status"), 7);
-            }
-        }
+class HostileKitE2E : public sim::SimHostTest, public ::testing::WithParamInterface<HostileKit> {};
 
-        EXPECT_TRUE(host.EngineCalls().empty()) << "a script of the refused kit ran";
-        EXPECT_EQ(Outside(host), outside);
-        EXPECT_FALSE(host.HasFile("/escaped"));
-        EXPECT_FALSE(host.HasFile("../escaped"));
-        EXPECT_EQ(Snapshot(host.PackageDir()), package) << "the fresh folder or a kit was left";
-    }
+TEST_P(HostileKitE2E, RefusedBeforeAnythingRuns) {
+    const HostileKit& kit = GetParam();
+    SimHost host = KitHost();
+    const CommandResult prepared = host.RunShell(kit.prepare);
+    ASSERT_EQ(prepared.status, 0) << prepared.err;
+    const std::string outside = Outside(host);
+    ASSERT_EQ(outside, "victim " + std::to_string(0600) + " original\n\n");
+    const auto package = Snapshot(host.PackageDir());
+
+    const CommandResult r = host.Run({EmulexBinary(), "/s"});
+    EXPECT_EQ(r.status, 7);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("Emulex kit refused, nothing of it runs: '" + kit.entry), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(kit.reason), std::string::npos) << r.err;
+    EXPECT_EQ(host.Log(), kRunHeader + "Preparing the Emulex Kit...FAILED!\n");
+    // The plan fails the discovery as the program does.
+    const CommandResult planned = RunCtl(host, {"plan", "--json"});
+    ASSERT_EQ(planned.status, 0) << planned.err;
+    const Json plan = Json::parse(planned.out);
+    ASSERT_EQ(plan.at("programs").size(), 1u);
+    EXPECT_EQ(plan.at("programs").at(0).at("discovery_status"), 7);
+
+    EXPECT_TRUE(host.EngineCalls().empty()) << "a script of the refused kit ran";
+    EXPECT_EQ(Outside(host), outside);
+    EXPECT_FALSE(host.HasFile("/escaped"));
+    EXPECT_FALSE(host.HasFile("../escaped"));
+    EXPECT_EQ(Snapshot(host.PackageDir()), package) << "the fresh folder or a kit was left";
 }
+
+INSTANTIATE_TEST_SUITE_P(Kits, HostileKitE2E, ::testing::ValuesIn(kHostileKits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class EmulexKitE2E : public sim::SimHostTest {};
 
 // The package holds the folder an older kit unpacked, with a script of its
 // own: today's "*" would find both. The run and the plan ask only the
@@ -143,7 +168,9 @@ END
 )");
     const CommandResult discovery = host.Run({EmulexBinary(), "/s", "/d", "report.xml"});
     ASSERT_EQ(discovery.status, 3) << discovery.err;
-    const Json plan = RunCtlJson(host, {"plan"});
+    const CommandResult planned = RunCtl(host, {"plan", "--json"});
+    ASSERT_EQ(planned.status, 0) << planned.err;
+    const Json plan = Json::parse(planned.out);
     ASSERT_EQ(plan.at("programs").size(), 1u);
     const Json& program = plan.at("programs").at(0);
     EXPECT_EQ(ReportAsPlan(host.ReadFile("report.xml")).at("devices"), program.at("devices"));

@@ -31,7 +31,8 @@ class ArchiveFile {
 public:
     explicit ArchiveFile(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
         struct stat info;
-        if (fd_ >= 0 && fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) size_ = static_cast<std::uint64_t>(info.st_size);
+        if (fd_ >= 0 && fstat(fd_, &info) == 0 && S_ISREG(info.st_mode))
+            size_ = static_cast<std::uint64_t>(info.st_size);
     }
     ~ArchiveFile() {
         if (fd_ >= 0) close(fd_);
@@ -188,12 +189,13 @@ std::optional<KitProblem> FindKitProblem(const std::vector<KitEntry>& entries, c
         const KitEntry& entry = entries[i];
         if (i == kKitMaxEntries)
             return KitProblem{entry.name, "more than " + std::to_string(kKitMaxEntries) + " entries in the kit"};
-        if (std::optional<std::string> problem = NameProblem(entry.name, archive)) return KitProblem{entry.name, *problem};
+        if (std::optional<std::string> problem = NameProblem(entry.name, archive))
+            return KitProblem{entry.name, *problem};
         if (std::optional<std::string> problem = TypeProblem(entry.mode)) return KitProblem{entry.name, *problem};
         total += std::min<std::uint64_t>(entry.size, kKitMaxBytes + 1);
         if (total > kKitMaxBytes)
-            return KitProblem{entry.name, "the kit would unpack to more than " + std::to_string(kKitMaxBytes >> 20) +
-                                              " MiB"};
+            return KitProblem{entry.name,
+                              "the kit would unpack to more than " + std::to_string(kKitMaxBytes >> 20) + " MiB"};
         if (fnmatch(kKitScriptEntry, entry.name.c_str(), FNM_PATHNAME) == 0 && ++scripts > 1)
             return KitProblem{entry.name, "a second kit script: the kit must hold exactly one"};
     }

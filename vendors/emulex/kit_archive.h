@@ -21,7 +21,7 @@ inline constexpr std::size_t kKitMaxEntries = 10000;                   // files 
 inline constexpr char kKitScriptEntry[] = "elxflashStandalone*/lx/elxflash.sh";
 
 struct KitEntry {
-    std::string name;  // as stored, "/" separated
+    std::string name;        // as stored, "/" separated
     std::uint32_t mode = 0;  // the Unix type and permission bits, 0 when the archive has none
     std::uint64_t size = 0;  // unpacked
 };

@@ -55,8 +55,8 @@ std::string Resolved(const std::string& path) {
 }
 
 bool Within(const std::string& path, const std::string& folder) {
-    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-                              path[folder.size()] == '/');
+    return path == folder ||
+           (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/');
 }
 
 // The sorted names "cp ./folder/*" would copy.
@@ -94,8 +94,7 @@ int CopyPlainFile(const std::string& from, const std::string& to) {
     if (in.get() < 0 || fstat(in.get(), &info) != 0) return errno;
     if (!S_ISREG(info.st_mode)) return EINVAL;
     // New, never an existing file or link; the mode as cp would give it.
-    const Descriptor out(
-        open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, info.st_mode & 0777));
+    const Descriptor out(open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, info.st_mode & 0777));
     if (out.get() < 0) return errno;
     std::vector<char> buffer(64 * 1024);
     for (;;) {
