@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -120,9 +121,12 @@ int CComponent::PrepareKitIn(const KitPlace& place) {
     const std::vector<std::string> archives = fcfw::emulex::KitArchives(package);
     const std::string archive = archives.size() == 1 ? archives.front() : std::string();
     std::string top;
-    if (!archive.empty()) {
-        if (std::optional<KitProblem> problem = AdmitArchive(package, archive, &top))
+    bool unpackable = !archive.empty();
+    if (unpackable) {
+        if (std::optional<KitProblem> problem = AdmitArchive(package, archive, &unpackable, &top))
             return RefuseKit(archive, *problem, place.run);
+        if (!unpackable && place.run)
+            fcfw::console::Say(fcfw::console::kKitNotUnpacked, {archive, "not a zip archive that can be read"});
     }
     {
         const KitFolder::Inside inside(kit_folder_);
@@ -135,7 +139,7 @@ int CComponent::PrepareKitIn(const KitPlace& place) {
         }
         if (std::optional<KitProblem> problem = kit_folder_.CheckUnpacked(archive))
             return RefuseKit(archive, *problem, place.run);
-        if (check) check->AfterUnpacking();
+        if (check && unpackable) check->AfterUnpacking();
     }
     for (const char* images : {"boot", "firmware"}) {
         if (std::optional<KitProblem> problem = fcfw::emulex::StageImages(package, images, kit_folder_.path()))
@@ -151,14 +155,20 @@ int CComponent::PrepareKitIn(const KitPlace& place) {
 }
 
 std::optional<KitProblem> CComponent::AdmitArchive(const std::string& package, const std::string& archive,
-                                                   std::string* top) {
+                                                   bool* unpackable, std::string* top) {
     // The copy is what gets checked and unpacked: the package's file may
     // change in between, the copy in the fresh folder cannot.
     const std::string copy = kit_folder_.path() + "/" + archive;
     if (const int error = fcfw::emulex::CopyPlainFile(package + "/" + archive, copy))
         return KitProblem{archive, "cannot copy the archive: " + fcfw::console::ErrnoText(error)};
     const std::optional<std::vector<fcfw::emulex::KitEntry>> entries = fcfw::emulex::ReadKitEntries(copy);
-    if (!entries) return KitProblem{archive, "not a zip archive whose contents can be checked"};
+    // A kit that is no zip archive is not unpacked at all, as "unzip" would
+    // not unpack it: the run finds no adapter.
+    if (!entries) {
+        *unpackable = false;
+        (void)std::remove(copy.c_str());
+        return std::nullopt;
+    }
     if (std::optional<KitProblem> problem = fcfw::emulex::FindKitProblem(*entries, archive)) return problem;
     *top = KitTop(*entries);
     return std::nullopt;
