@@ -251,12 +251,10 @@ TEST_F(RegistryE2E, LibraryHandlesBeyondSixteenBits) {
 // 16 bits: discovery is not asked for four billion ports. The adapter is
 // named on standard error and left out; the others are found as usual.
 TEST_F(RegistryE2E, AbsurdPortCountLeavesTheAdapterOut) {
-    SimHost host = SimHost::FromText(std::string("hba.conf \"ql /usr/lib/libqlsdm.so\\n\"\n") +
-                                     Adapter("qlogic-many") + "  NumberOfPorts 0xFFFFFFFF\n  port\n" +
-                                     Adapter("qlogic-two") + "  port\n  port\n" +
-                                     Library("/usr/lib/libqlsdm.so", "qlogic-many qlogic-two",
-                                             "  handle-base 0xFFFF0000\n") +
-                                     kPackage);
+    SimHost host = SimHost::FromText(
+        std::string("hba.conf \"ql /usr/lib/libqlsdm.so\\n\"\n") + Adapter("qlogic-many") +
+        "  NumberOfPorts 0xFFFFFFFF\n  port\n" + Adapter("qlogic-two") + "  port\n  port\n" +
+        Library("/usr/lib/libqlsdm.so", "qlogic-many qlogic-two", "  handle-base 0xFFFF0000\n") + kPackage);
 
     fcfw::sim::CommandResult run = RunFcfw(host, {"/s", "/d", "report.xml"});
     EXPECT_EQ(run.status, 3);
