@@ -142,6 +142,14 @@ TEST_P(HostileKitE2E, RefusedBeforeAnythingRuns) {
     ASSERT_EQ(plan.at("programs").size(), 1u);
     EXPECT_EQ(plan.at("programs").at(0).at("discovery_status"), 7);
 
+    // "check" names what the program refuses, from the archive alone.
+    if (kit.entry.rfind("boot/", 0) != 0) {
+        const CommandResult checked = RunCtl(host, {"check"});
+        EXPECT_EQ(checked.status, 1);
+        EXPECT_NE(checked.out.find("fcfw-emulex refuses the kit, nothing of it runs: '" + kit.entry), std::string::npos)
+            << checked.out;
+    }
+
     EXPECT_TRUE(host.EngineCalls().empty()) << "a script of the refused kit ran";
     EXPECT_EQ(Outside(host), outside);
     EXPECT_FALSE(host.HasFile("/escaped"));
