@@ -3,6 +3,7 @@
 #include <fnmatch.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -159,6 +160,11 @@ std::optional<KitProblem> CComponent::AdmitArchive(const std::string& package, c
     // The copy is what gets checked and unpacked: the package's file may
     // change in between, the copy in the fresh folder cannot.
     const std::string copy = kit_folder_.path() + "/" + archive;
+    struct stat info;
+    if (stat((package + "/" + archive).c_str(), &info) == 0 &&
+        static_cast<std::uint64_t>(info.st_size) > fcfw::emulex::kKitMaxBytes)
+        return KitProblem{archive,
+                          "the archive is larger than " + std::to_string(fcfw::emulex::kKitMaxBytes >> 20) + " MiB"};
     if (const int error = fcfw::emulex::CopyPlainFile(package + "/" + archive, copy))
         return KitProblem{archive, "cannot copy the archive: " + fcfw::console::ErrnoText(error)};
     const std::optional<std::vector<fcfw::emulex::KitEntry>> entries = fcfw::emulex::ReadKitEntries(copy);

@@ -20,6 +20,8 @@ constexpr std::size_t kEnd64LocatorSize = 20;
 constexpr std::size_t kEnd64Size = 56;
 constexpr std::size_t kEntrySize = 46;
 constexpr std::size_t kMaxComment = 0xFFFF;
+// A kit's table of contents is some hundred KiB; one past this is no kit's.
+constexpr std::uint64_t kMaxTable = 64 << 20;
 
 std::uint64_t Le(const unsigned char* at, int bytes) {
     std::uint64_t value = 0;
@@ -157,7 +159,7 @@ std::optional<std::vector<KitEntry>> ReadKitEntries(const std::string& path) {
     const ArchiveFile file(path);
     const std::optional<Directory> directory = ReadDirectoryPlace(file);
     std::vector<unsigned char> table;
-    if (!directory || directory->size > file.size() ||
+    if (!directory || directory->size > file.size() || directory->size > kMaxTable ||
         !file.Read(directory->offset, static_cast<std::size_t>(directory->size), &table))
         return std::nullopt;
     std::vector<KitEntry> entries;
