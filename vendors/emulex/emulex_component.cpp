@@ -122,12 +122,9 @@ int CComponent::PrepareKitIn(const KitPlace& place) {
     const std::vector<std::string> archives = fcfw::emulex::KitArchives(package);
     const std::string archive = archives.size() == 1 ? archives.front() : std::string();
     std::string top;
-    bool unpackable = !archive.empty();
-    if (unpackable) {
-        if (std::optional<KitProblem> problem = AdmitArchive(package, archive, &unpackable, &top))
+    if (!archive.empty()) {
+        if (std::optional<KitProblem> problem = AdmitArchive(package, archive, &top))
             return RefuseKit(archive, *problem, place.run);
-        if (!unpackable && place.run)
-            fcfw::console::Say(fcfw::console::kKitNotUnpacked, {archive, "not a zip archive that can be read"});
     }
     {
         const KitFolder::Inside inside(kit_folder_);
@@ -140,7 +137,7 @@ int CComponent::PrepareKitIn(const KitPlace& place) {
         }
         if (std::optional<KitProblem> problem = kit_folder_.CheckUnpacked(archive))
             return RefuseKit(archive, *problem, place.run);
-        if (check && unpackable) check->AfterUnpacking();
+        if (check) check->AfterUnpacking();
     }
     for (const char* images : {"boot", "firmware"}) {
         if (std::optional<KitProblem> problem = fcfw::emulex::StageImages(package, images, kit_folder_.path()))
@@ -156,7 +153,7 @@ int CComponent::PrepareKitIn(const KitPlace& place) {
 }
 
 std::optional<KitProblem> CComponent::AdmitArchive(const std::string& package, const std::string& archive,
-                                                   bool* unpackable, std::string* top) {
+                                                   std::string* top) {
     // The copy is what gets checked and unpacked: the package's file may
     // change in between, the copy in the fresh folder cannot.
     const std::string copy = kit_folder_.path() + "/" + archive;
@@ -171,7 +168,6 @@ std::optional<KitProblem> CComponent::AdmitArchive(const std::string& package, c
     // A kit that is no zip archive is not unpacked at all, as "unzip" would
     // not unpack it: the run finds no adapter.
     if (!entries) {
-        *unpackable = false;
         (void)std::remove(copy.c_str());
         return std::nullopt;
     }

@@ -49,11 +49,11 @@ protected:
     void EvaluateQueryLine(const std::string& line);
 
 private:
-    // The archive copied into the fresh folder and its entries checked;
-    // `unpackable` false when it is no zip archive (the copy is then
-    // removed), `top` the kit's folder (that of its script).
+    // The archive copied into the fresh folder and its entries checked; a
+    // file that is no zip archive is not left there (nothing is unpacked);
+    // `top` is the kit's folder (that of its script).
     std::optional<fcfw::emulex::KitProblem> AdmitArchive(const std::string& package, const std::string& archive,
-                                                         bool* unpackable, std::string* top);
+                                                         std::string* top);
     int RefuseKit(const std::string& what, const fcfw::emulex::KitProblem& problem, bool tell);
 
     fcfw::emulex::KitFolder kit_folder_;
