@@ -3,12 +3,21 @@
 
 #include <cwchar>
 
+#include <string>
+
+#include "component/console_notice.h"
 #include "component/discovery_count.h"
+#include "hba/fchba_adapter.h"
 
 bool CBaseCmp::Discover() {
     {
         fcfw::console::DiscoveryCount count;
         inventory.Scan([&count](std::size_t done, std::size_t total) { count.Show(done, total); });
+    }
+    for (const AdapterInventory::Skipped& skipped : inventory.SkippedAdapters()) {
+        fcfw::console::Say(fcfw::console::kTooManyPorts,
+                           {fcfw::console::Quoted(skipped.name), std::to_string(skipped.ports),
+                            std::to_string(FcHbaAdapter::kMaxPorts)});
     }
     if (inventory.Count() == 0) {
         log << "WARNING! : No supported adapters found.\n";

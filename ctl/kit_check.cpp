@@ -9,6 +9,7 @@
 #include "ctl/package_contents.h"
 #include "shell/command_stream.h"
 #include "shell/quote.h"
+#include "vendors/emulex/kit_archive.h"
 
 namespace fcfw::ctl {
 
@@ -80,6 +81,13 @@ void CheckArchive(const std::string& package, const std::string& kit, Findings* 
     }
     for (const std::string& part : MissingKitParts(entries)) {
         findings->push_back(ErrorAt(kit, 0, "the Emulex kit has no " + part));
+    }
+    // The rules fcfw-emulex checks before it unpacks anything.
+    const auto listed = fcfw::emulex::ReadKitEntries(package + "/" + kit);
+    if (!listed) return;
+    if (const auto problem = fcfw::emulex::FindKitProblem(*listed, kit)) {
+        findings->push_back(ErrorAt(
+            kit, 0, "fcfw-emulex refuses the kit, nothing of it runs: '" + problem->entry + "': " + problem->reason));
     }
 }
 

@@ -1,22 +1,39 @@
 #include "ctl/scratch_emulex.h"
 
-#include "component/text_convert.h"
-#include "shell/command_output.h"
-#include "shell/quote.h"
-#include "shell/runner.h"
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace fcfw::ctl {
 
+namespace {
+
+// The helpers' complaints (no kit, no images) are the business of "check",
+// not of the plan's output: standard error is quiet while the kit is
+// prepared.
+class StderrQuiet {
+public:
+    StderrQuiet() : saved_(dup(2)) {
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) (void)dup2(null, 2);
+        if (null >= 0) close(null);
+    }
+    ~StderrQuiet() {
+        if (saved_ < 0) return;
+        (void)dup2(saved_, 2);
+        close(saved_);
+    }
+    StderrQuiet(const StderrQuiet&) = delete;
+    StderrQuiet& operator=(const StderrQuiet&) = delete;
+
+private:
+    int saved_;
+};
+
+}  // namespace
+
 int ScratchEmulex::PrepareKit() {
-    // The folder is quoted, the glob after it is left to the shell, as the
-    // component leaves it. The helpers' complaints (no kit, no images) are
-    // the business of "check", not of the plan's output.
-    const std::string package = fcfw::shell::ShellQuoted(package_);
-    ReadCommandOutput("unzip -o " + package + "/elxflashStandalone*.zip 2>/dev/null");
-    (void)fcfw::shell::Run("chmod 755 ./elxflashStandalone*/lx/elxflash.sh 2>/dev/null");
-    (void)fcfw::shell::Run("cp " + package + "/boot/* ./elxflashStandalone*/boot/ 2>/dev/null");
-    (void)fcfw::shell::Run("cp " + package + "/firmware/* ./elxflashStandalone*/firmware/ 2>/dev/null");
-    return 0;
+    const StderrQuiet quiet;
+    return PrepareKitIn({package_, ".", false});
 }
 
 }  // namespace fcfw::ctl

@@ -1,6 +1,8 @@
 // The Emulex component as fcfwctl runs it: its own discovery and evaluation,
-// but the kit is unpacked into the working directory (a scratch folder)
-// instead of into the package, which is only read.
+// with the kit prepared exactly as an install run prepares it (checked,
+// unpacked into a fresh folder, the same script), but the fresh folder is
+// made in the working directory (a scratch folder) instead of in the
+// package, which is only read.
 #pragma once
 
 #include <string>
@@ -14,9 +16,8 @@ class ScratchEmulex : public DetachedComponent<EmulexComp::CComponent> {
 public:
     explicit ScratchEmulex(std::string package) : package_(std::move(package)) {}
 
-    // Unpacks the package's kit into the working directory and copies the
-    // package's images into it, as the component does in the package. Like
-    // the component's, it never fails: a missing kit finds no adapter.
+    // Like the component's, a missing kit finds no adapter; a refused kit
+    // fails the discovery, as it fails the program's.
     int PrepareKit() override;
 
 private:

@@ -55,6 +55,11 @@ int AdapterInventory::Scan(const Progress& progress, const ScanObserver& observe
     }
     std::size_t done = 0;
     for (const auto& adapter : adapters) {
+        if (adapter->TooManyPorts()) {
+            skipped_.push_back({adapter->name(), adapter->NumberOfPorts()});
+            if (progress) progress(++done, adapters.size());
+            continue;
+        }
         records_.push_back(MakeRecord(*adapter));
         if (observer) observer(*adapter, records_.back());
         if (progress) progress(++done, adapters.size());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,10 +23,19 @@ public:
     using Progress = std::function<void(std::size_t done, std::size_t total)>;
     int Scan(const Progress& progress = Progress(), const ScanObserver& observer = nullptr);
 
+    // An adapter the scan left out: it reported more ports than an adapter
+    // can have (FcHbaAdapter::kMaxPorts).
+    struct Skipped {
+        std::string name;
+        std::uint32_t ports;
+    };
+    const std::vector<Skipped>& SkippedAdapters() const { return skipped_; }
+
     std::size_t Count() const { return records_.size(); }
     const DiscoveredAdapter& At(std::size_t i) const { return records_.at(i); }
     void Append(const DiscoveredAdapter& record) { records_.push_back(record); }
 
 private:
     std::vector<DiscoveredAdapter> records_;
+    std::vector<Skipped> skipped_;
 };

@@ -56,6 +56,7 @@ void FcHbaAdapter::TakeAttributes(const HbaAdapterAttributes& attributes) {
 // A port whose attributes cannot be read is left out; one whose statistics
 // cannot be read keeps zero counters. Either makes the result false.
 bool FcHbaAdapter::ReadPorts(HbaHandle handle) {
+    if (TooManyPorts()) return true;
     bool all_read = true;
     for (uint32_t p = 0; p < number_of_ports_; ++p) {
         HbaPortAttributes attributes{};

@@ -17,6 +17,11 @@ enum class IdentitySource { kNone, kServingLibrary, kDirectLoad };
 
 class FcHbaAdapter {
 public:
+    // The most ports an adapter may report. Real adapters have a handful; a
+    // library reporting more (0xFFFFFFFF) would have discovery ask for each
+    // one: its ports are not read, and the inventory leaves the adapter out.
+    static constexpr uint32_t kMaxPorts = 256;
+
     FcHbaAdapter() = default;
     // Unloads every FC-HBA library of the registry: destroy adapters only
     // once the enumeration is over.
@@ -46,6 +51,7 @@ public:
     const std::string& OptionROMVersion() const { return option_rom_version_; }
     const std::string& FirmwareVersion() const { return firmware_version_; }
     uint32_t NumberOfPorts() const { return number_of_ports_; }
+    bool TooManyPorts() const { return number_of_ports_ > kMaxPorts; }
     const std::string& DriverName() const { return driver_name_; }
     uint32_t SubsystemIds() const { return subsystem_ids_; }
     uint8_t PciBus() const { return pci_bus_; }

@@ -25,11 +25,56 @@ HbaLibraryEntry g_libraries[kHbaLibraryRows];
 HbaAdapterEntry g_adapters[kHbaAdapterRows];
 uint32_t g_adapter_count = 0;
 
+// The adapters open right now. A combined handle holds the library's row in
+// its high 16 bits and, as a rule, the low 16 bits of the library's own
+// handle in its low ones; the library's handle itself is kept here at its
+// full width. Where those low bits would give 0 ("no adapter open") or the
+// combined handle of another open adapter, other low bits are taken.
+struct OpenAdapter {
+    HbaHandle combined;
+    HbaHandle own;
+    int row;
+};
+constexpr std::size_t kOpenAdapters = 64;  // users open one adapter at a time
+OpenAdapter g_open[kOpenAdapters];
+std::size_t g_open_count = 0;
+
+OpenAdapter* FindOpen(HbaHandle combined) {
+    for (std::size_t i = 0; i < g_open_count; ++i) {
+        if (g_open[i].combined == combined) return &g_open[i];
+    }
+    return nullptr;
+}
+
+void ForgetOpen(OpenAdapter* open) { *open = g_open[--g_open_count]; }
+
+void ForgetRow(int row) {
+    for (std::size_t i = 0; i < g_open_count;) {
+        if (g_open[i].row == row)
+            ForgetOpen(&g_open[i]);
+        else
+            ++i;
+    }
+}
+
+// A combined handle for the library's own handle that is not 0 and not in
+// use; 0 when every one of the row's 65535 is.
+HbaHandle FreeCombined(int row, HbaHandle own) {
+    const HbaHandle high = static_cast<HbaHandle>(row) << 16;
+    HbaHandle low = own & 0xFFFFu;
+    for (uint32_t tried = 0; tried <= 0xFFFFu; ++tried, low = (low + 1) & 0xFFFFu) {
+        const HbaHandle combined = high | low;
+        if (combined != 0 && !FindOpen(combined)) return combined;
+    }
+    return 0;
+}
+
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
 void UnloadRow(HbaLibraryEntry& row) {
+    ForgetRow(static_cast<int>(&row - g_libraries));
     if (row.entry_points.FreeLibraryHandler) row.entry_points.FreeLibraryHandler();
     dlclose(row.handle);
     row.handle = nullptr;
@@ -72,12 +117,15 @@ struct CheckedHandle {
     HbaHandle own;
 };
 
+// A handle nobody opened (or already closed) is invalid.
 CheckedHandle CheckHandle(HbaHandle handle) {
     uint32_t row = handle >> 16;
     if (row >= static_cast<uint32_t>(kHbaLibraryRows)) return {kHbaStatusInvalidHandle, nullptr, 0};
     const HbaLibraryEntry& library = g_libraries[row];
     if (library.status != Loaded) return {kHbaStatusError, nullptr, 0};
-    return {kHbaStatusOk, &library.entry_points, handle & 0xFFFFu};
+    const OpenAdapter* open = FindOpen(handle);
+    if (!open) return {kHbaStatusInvalidHandle, nullptr, 0};
+    return {kHbaStatusOk, &library.entry_points, open->own};
 }
 
 void AppendAdapters(int row, const HbaEntryPoints& ep) {
@@ -142,18 +190,21 @@ HbaHandle HBA_OpenAdapter(const char* name) {
     CopyCut(vendor_name, name);
     HbaHandle own = library.entry_points.OpenAdapterHandler(vendor_name);
     if (own == 0) return 0;
-    HbaHandle combined = (static_cast<uint32_t>(row) << 16) | (own & 0xFFFFu);
+    const HbaHandle combined = g_open_count < kOpenAdapters ? FreeCombined(row, own) : 0;
     if (combined == 0) {
-        // Row 0 with a handle whose low 16 bits are zero reads as "not open":
-        // the adapter would stay open in the library with nobody to close it.
+        // No handle to give: the adapter would stay open in the library with
+        // nobody to close it.
         if (library.entry_points.CloseAdapterHandler) library.entry_points.CloseAdapterHandler(own);
+        return 0;
     }
+    g_open[g_open_count++] = {combined, own, row};
     return combined;
 }
 
 void HBA_CloseAdapter(HbaHandle handle) {
     CheckedHandle checked = CheckHandle(handle);
     if (checked.status != kHbaStatusOk) return;
+    ForgetOpen(FindOpen(handle));
     if (checked.entry_points->CloseAdapterHandler) checked.entry_points->CloseAdapterHandler(checked.own);
 }
 
@@ -186,6 +237,13 @@ void* HBA_GetAdapterLibrary(uint32_t index, char* path) {
     const HbaLibraryEntry& library = g_libraries[g_adapters[index].library_index];
     std::memcpy(path, library.path, kHbaPathSize);
     return library.handle;
+}
+
+bool HbaLibraryHandle(HbaHandle combined, HbaHandle* own) {
+    const CheckedHandle checked = CheckHandle(combined);
+    if (checked.status != kHbaStatusOk) return false;
+    *own = checked.own;
+    return true;
 }
 
 const HbaLibraryEntry& HbaLibraryRow(int row) { return g_libraries[row]; }

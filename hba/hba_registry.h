@@ -40,8 +40,9 @@ HbaStatus HBA_FreeLibrary();
 uint32_t HBA_GetNumberOfAdapters();
 // Copies the adapter's name (64 characters) into name; 6 for a bad index.
 HbaStatus HBA_GetAdapterName(uint32_t index, char* name);
-// The combined handle (library row in the high 16 bits, the library's own
-// handle in the low 16 bits), or 0.
+// The combined handle (library row in the high 16 bits; as a rule the low 16
+// bits of the library's own handle in the low ones), or 0. The library's own
+// handle is kept at its full width until the adapter is closed.
 HbaHandle HBA_OpenAdapter(const char* name);
 void HBA_CloseAdapter(HbaHandle handle);
 HbaStatus HBA_GetAdapterAttributes(HbaHandle handle, HbaAdapterAttributes* attributes);
@@ -50,6 +51,10 @@ HbaStatus HBA_GetPortStatistics(HbaHandle handle, uint32_t port, HbaPortStatisti
 // The load handle of the library serving the adapter, its path copied into
 // path (all 256 characters). Null and an empty path for a bad index.
 void* HBA_GetAdapterLibrary(uint32_t index, char* path);
+
+// The library's own handle behind an open combined handle, at its full
+// width; false for a handle that is not open.
+bool HbaLibraryHandle(HbaHandle combined, HbaHandle* own);
 
 // Read-only views of the tables, for diagnostics and tests.
 const HbaLibraryEntry& HbaLibraryRow(int row);

@@ -1,8 +1,10 @@
 #include "hba/vendor_library.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "hba/hba_registry.h"
 #include "hba/loaded_library.h"
 
 using fcfw::hba::LoadedLibrary;
@@ -152,9 +154,10 @@ bool SelectVendorLibrary(const char* adapter_name, const char* library_path, voi
 
 fcfw::hba::VendorIdentityResult ReadVendorIdentity(const uint8_t (&node_wwn)[8], VendorIdentity* identity, char* text,
                                                    HbaHandle combined_handle) {
-    uint32_t own = combined_handle & 0xFFFFu;
+    HbaHandle own = 0;
+    const bool open = HbaLibraryHandle(combined_handle, &own);
     AdapterAttributes2 record{};
-    int status = g_attributes2 ? g_attributes2(own, &record) : -1;
+    int status = g_attributes2 && open ? g_attributes2(own, &record) : -1;
     if (status != 0) {
         std::snprintf(text, kVendorTextSize, "fail to read adapter attribs: handle used is 0x%x: retStatus is 0x%x",
                       own, static_cast<unsigned>(status));
@@ -190,7 +193,9 @@ fcfw::hba::VendorIdentityResult FindVendorIdentity(const uint8_t (&node_wwn)[8],
         return fcfw::hba::kIdentityStartFailed;
     }
     VendorSession session(ep.FreeLibrary);
-    int count = ep.GetNumberOfAdapters();
+    // A library reporting an absurd count would be asked for every one; no
+    // host has more adapters than the registry's table holds.
+    const int count = std::min(ep.GetNumberOfAdapters(), static_cast<int>(kHbaAdapterRows));
     for (int i = 0; i < count; ++i) {
         fcfw::hba::VendorIdentityResult result = fcfw::hba::kIdentityOk;
         WalkStep step = ExamineAdapter(ep, i, node_wwn, name, identity, text, &result);

@@ -1,6 +1,6 @@
 // The FC-HBA registry on simulated hosts: how /etc/hba.conf lines become
 // library rows, how adapters are numbered across libraries, the table limits
-// and the 16-bit handle rules. The real fcfw runs on each host; the probe
+// and the handle rules. The real fcfw runs on each host; the probe
 // shows the tables it builds.
 #include <gtest/gtest.h>
 
@@ -207,9 +207,10 @@ TEST_F(RegistryE2E, AdapterCountCutAtTheTable) {
     EXPECT_EQ(view.adapters[63].name, "qlogic-63");
 }
 
-// The combined handle keeps the library's handle in 16 bits. A library handle
-// that does not fit is cut to its low 16 bits; one that would make the whole
-// combined handle 0 ("no adapter open") is closed again at once.
+// A library's own adapter handle is kept at its full width: handles past
+// 16 bits reach the library unchanged. The combined handle keeps the row in
+// its high 16 bits; where the library handle's low 16 bits would make it 0
+// ("no adapter open") or another open adapter's, other low bits are taken.
 TEST_F(RegistryE2E, LibraryHandlesBeyondSixteenBits) {
     SimHost host =
         SimHost::FromText(std::string("hba.conf <<END\nrow0 /usr/lib/fc/libqlsdm_0.so\nrow1 /usr/lib/fc/libqlsdm_1.so\n"
@@ -221,27 +222,51 @@ TEST_F(RegistryE2E, LibraryHandlesBeyondSixteenBits) {
 
     fcfw::sim::CommandResult run = RunFcfw(host, {"/s"});
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(CountLines(run.out, "MRA get returned failed status!"), 3) << run.out;
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(EveryLoadUnloaded(host));
 
     std::vector<std::string> row0 = host.TraceCalls("/usr/lib/fc/libqlsdm_0.so");
     EXPECT_EQ(CountCalls(row0, "HBA_OpenAdapter(\"qlogic-h0\") -> 0x10000"), 2);
+    EXPECT_EQ(CountCalls(row0, "HBA_GetAdapterAttributes(0x10000) -> 0"), 1);
     EXPECT_EQ(CountCalls(row0, "HBA_CloseAdapter(0x10000)"), 2);
     EXPECT_EQ(CountCalls(row0, "dlclose open-handles=0 vbxfc-open-handles=0"), 1);
     std::vector<std::string> row1 = host.TraceCalls("/usr/lib/fc/libqlsdm_1.so");
-    EXPECT_EQ(CountCalls(row1, "HBA_GetAdapterAttributes(0xffff) -> 3"), 1);
-    EXPECT_EQ(CountCalls(row1, "HBA_GetAdapterAttributes(0x0) -> 3"), 1);
+    EXPECT_EQ(CountCalls(row1, "HBA_GetAdapterAttributes(0x1ffff) -> 0"), 1);
+    EXPECT_EQ(CountCalls(row1, "HBA_GetAdapterAttributes(0x20000) -> 0"), 1);
 
     RegistryView view = ProbeRegistry(host);
     ASSERT_EQ(view.adapters.size(), 4u);
-    EXPECT_EQ(view.adapters[0].handle, "0x0");
+    EXPECT_EQ(view.adapters[0].handle, "0x1");
     EXPECT_EQ(view.adapters[1].handle, "0x1ffff");
     EXPECT_EQ(view.adapters[2].handle, "0x10000");
     EXPECT_EQ(view.adapters[3].handle, "0x20001");
 
     std::vector<Record> records = ProbeInventory(host);
     ASSERT_EQ(records.size(), 4u);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(records[i]["Model"], "Undefined") << i;
-    EXPECT_EQ(records[3]["Model"], "M-qlogic-ok");
+    const char* models[] = {"M-qlogic-h0", "M-qlogic-h1", "M-qlogic-h2", "M-qlogic-ok"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(records[i]["Model"], models[i]) << i;
+}
+
+// A library that reports 0xFFFFFFFF ports for an adapter, with handles past
+// 16 bits: discovery is not asked for four billion ports. The adapter is
+// named on standard error and left out; the others are found as usual.
+TEST_F(RegistryE2E, AbsurdPortCountLeavesTheAdapterOut) {
+    SimHost host = SimHost::FromText(
+        std::string("hba.conf \"ql /usr/lib/libqlsdm.so\\n\"\n") + Adapter("qlogic-many") +
+        "  NumberOfPorts 0xFFFFFFFF\n  port\n" + Adapter("qlogic-two") + "  port\n  port\n" +
+        Library("/usr/lib/libqlsdm.so", "qlogic-many qlogic-two", "  handle-base 0xFFFF0000\n") + kPackage);
+
+    fcfw::sim::CommandResult run = RunFcfw(host, {"/s", "/d", "report.xml"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "fcfw: adapter 'qlogic-many' reports 4294967295 ports, more than 256: left out of discovery\n");
+    std::vector<std::string> calls = host.TraceCalls("/usr/lib/libqlsdm.so");
+    EXPECT_EQ(CountCalls(calls, "HBA_GetAdapterPortAttributes(0xffff0000, 0) -> 0"), 0);
+    EXPECT_EQ(CountCalls(calls, "HBA_GetAdapterPortAttributes(0xffff0001, 1) -> 0"), 1);
+    EXPECT_TRUE(EveryLoadUnloaded(host));
+
+    std::vector<Record> records = ProbeInventory(host);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]["Model"], "M-qlogic-two");
 }
 
 }  // namespace

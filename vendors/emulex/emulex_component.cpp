@@ -1,9 +1,19 @@
 #include "vendors/emulex/emulex_component.h"
 
+#include <fnmatch.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "component/console_notice.h"
 #include "component/engine_check.h"
 #include "component/firmware_item.h"
 #include "component/flash_tool.h"
@@ -12,10 +22,13 @@
 #include "shell/command_output.h"
 #include "shell/runner.h"
 #include "vendors/emulex/kit_check.h"
+#include "vendors/emulex/kit_images.h"
 
 using fcfw::component::FlashLogRedirections;
 using fcfw::component::MakeFirmwareItem;
 using fcfw::component::RunFlashEngine;
+using fcfw::emulex::KitFolder;
+using fcfw::emulex::KitProblem;
 
 namespace EmulexComp {
 
@@ -49,24 +62,133 @@ std::string DropTwo(const std::string& text) { return text.size() < 2 ? std::str
 
 std::wstring Wide(const std::string& text) { return MultiByteToWide(text.c_str()); }
 
+std::string Resolved(const std::string& path) {
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+}
+
+// While it lives, no file the shell's commands write can grow past the kit's
+// limit: an archive whose entries unpack to more than they say is cut there
+// (the unpacked total is checked again before anything of it runs).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) {
+        saved_ = getrlimit(RLIMIT_FSIZE, &previous_) == 0;
+        if (!saved_) return;
+        struct rlimit lower = previous_;
+        lower.rlim_cur = std::min(previous_.rlim_cur, limit);
+        (void)setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit() {
+        if (saved_) (void)setrlimit(RLIMIT_FSIZE, &previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    struct rlimit previous_ {};
+    bool saved_ = false;
+};
+
+// The kit's folder: the first part of its script's entry.
+std::string KitTop(const std::vector<fcfw::emulex::KitEntry>& entries) {
+    for (const fcfw::emulex::KitEntry& entry : entries) {
+        if (fnmatch(fcfw::emulex::kKitScriptEntry, entry.name.c_str(), FNM_PATHNAME) == 0)
+            return entry.name.substr(0, entry.name.find('/'));
+    }
+    return std::string();
+}
+
 }  // namespace
 
-int CComponent::PrepareKit() {
+int CComponent::PrepareKit() { return PrepareKitIn({".", ".", true}); }
+
+// The kit's own commands are those of the package's layout, run inside a
+// folder made for this run that holds only the checked archive, what it
+// unpacked and copies of the package's images: the "*" can only find this
+// run's kit, and no link can lead a command out of the folder.
+int CComponent::PrepareKitIn(const KitPlace& place) {
     log << "Preparing the Emulex Kit...";
-    const fcfw::emulex::KitCheck kit(kArchive, kScript);
-    // "-o": a kit unpacked by an earlier run is replaced without asking, which
-    // an unattended update could never answer.
-    ReadCommandOutput(std::string("unzip -o ") + kArchive);
-    kit.AfterUnpacking();
+    std::optional<fcfw::emulex::KitCheck> check;
+    if (place.run) check.emplace(kArchive, kScript);
+    const std::string package = Resolved(place.package);
+    if (const int error = kit_folder_.Make(place.parent)) {
+        if (place.run) fcfw::console::Say(fcfw::console::kKitFolderNotMade, {package, fcfw::console::ErrnoText(error)});
+        log << "FAILED!\n";
+        return fcfw::kExitFailed;
+    }
+    // Several archives unpack nothing, as "unzip" takes the second for a
+    // member of the first.
+    const std::vector<std::string> archives = fcfw::emulex::KitArchives(package);
+    const std::string archive = archives.size() == 1 ? archives.front() : std::string();
+    std::string top;
+    if (!archive.empty()) {
+        if (std::optional<KitProblem> problem = AdmitArchive(package, archive, &top))
+            return RefuseKit(archive, *problem, place.run);
+    }
+    {
+        const KitFolder::Inside inside(kit_folder_);
+        if (!inside.entered()) return RefuseKit(package, {".", "cannot enter the fresh folder"}, place.run);
+        {
+            // "-o": nothing is there to ask about; an unattended update could
+            // never answer.
+            const FileSizeLimit limit(fcfw::emulex::kKitMaxBytes);
+            ReadCommandOutput(std::string("unzip -o ") + kArchive);
+        }
+        if (std::optional<KitProblem> problem = kit_folder_.CheckUnpacked(archive))
+            return RefuseKit(archive, *problem, place.run);
+        if (check) check->AfterUnpacking();
+    }
+    for (const char* images : {"boot", "firmware"}) {
+        if (std::optional<KitProblem> problem = fcfw::emulex::StageImages(package, images, kit_folder_.path()))
+            return RefuseKit(package, *problem, place.run);
+    }
     log << "done\n";
+    const KitFolder::Inside inside(kit_folder_);
     (void)fcfw::shell::Run(std::string("chmod 755 ") + kScript);
     (void)fcfw::shell::Run("cp ./boot/* ./elxflashStandalone*/boot/");
     (void)fcfw::shell::Run("cp ./firmware/* ./elxflashStandalone*/firmware/");
+    if (place.run && !top.empty()) kit_folder_.LeaveBehind(package, top);
     return 0;
+}
+
+std::optional<KitProblem> CComponent::AdmitArchive(const std::string& package, const std::string& archive,
+                                                   std::string* top) {
+    // The copy is what gets checked and unpacked: the package's file may
+    // change in between, the copy in the fresh folder cannot.
+    const std::string copy = kit_folder_.path() + "/" + archive;
+    struct stat info;
+    if (stat((package + "/" + archive).c_str(), &info) == 0 &&
+        static_cast<std::uint64_t>(info.st_size) > fcfw::emulex::kKitMaxBytes)
+        return KitProblem{archive,
+                          "the archive is larger than " + std::to_string(fcfw::emulex::kKitMaxBytes >> 20) + " MiB"};
+    if (const int error = fcfw::emulex::CopyPlainFile(package + "/" + archive, copy))
+        return KitProblem{archive, "cannot copy the archive: " + fcfw::console::ErrnoText(error)};
+    const std::optional<std::vector<fcfw::emulex::KitEntry>> entries = fcfw::emulex::ReadKitEntries(copy);
+    // A kit that is no zip archive is not unpacked at all, as "unzip" would
+    // not unpack it: the run finds no adapter.
+    if (!entries) {
+        (void)std::remove(copy.c_str());
+        return std::nullopt;
+    }
+    if (std::optional<KitProblem> problem = fcfw::emulex::FindKitProblem(*entries, archive)) return problem;
+    *top = KitTop(*entries);
+    return std::nullopt;
+}
+
+int CComponent::RefuseKit(const std::string& what, const KitProblem& problem, bool tell) {
+    if (tell) {
+        fcfw::console::Say(fcfw::console::kKitRefused, {what, fcfw::console::Quoted(problem.entry), problem.reason});
+    }
+    log << "FAILED!\n";
+    kit_folder_.Remove();
+    return fcfw::kExitFailed;
 }
 
 bool CComponent::Discover() {
     if (PrepareKit() != 0) return false;
+    const KitFolder::Inside inside(kit_folder_);
+    if (!inside.entered()) return true;
     for (const std::string& line : SplitLines(ReadCommandOutput(std::string(kScript) + " /q"))) {
         EvaluateQueryLine(line);
     }
@@ -130,6 +252,16 @@ std::string CComponent::EngineCommand() const {
 
 int CComponent::Flash() {
     const std::string command = EngineCommand();
+    // A flash without a kit prepared by this run runs in an empty fresh
+    // folder: never a kit somebody left in the package.
+    if (!kit_folder_.made()) {
+        if (const int error = kit_folder_.Make(".")) {
+            fcfw::console::Say(fcfw::console::kKitFolderNotMade, {Resolved("."), fcfw::console::ErrnoText(error)});
+            return fcfw::kExitFailed;
+        }
+    }
+    const KitFolder::Inside inside(kit_folder_);
+    if (!inside.entered()) return fcfw::kExitFailed;
     fcfw::console::ReportUnusableEngine(kScript);
     const std::optional<int> exit_code = RunFlashEngine(log, command + FlashLogRedirections(), command, std::string());
     return exit_code ? MapExitCode(*exit_code) : fcfw::kExitFailed;

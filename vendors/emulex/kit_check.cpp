@@ -1,7 +1,11 @@
 #include "vendors/emulex/kit_check.h"
 
+#include <dirent.h>
+#include <fnmatch.h>
 #include <glob.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +30,22 @@ std::string Joined(const std::vector<std::string>& names) {
     return text;
 }
 
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
 }  // namespace
+
+std::vector<std::string> KitArchives(const std::string& package) {
+    std::vector<std::string> names;
+    std::unique_ptr<DIR, DirCloser> dir(opendir(package.c_str()));
+    if (!dir) return names;
+    while (const dirent* entry = readdir(dir.get())) {
+        if (fnmatch("elxflashStandalone*.zip", entry->d_name, FNM_PERIOD) == 0) names.emplace_back(entry->d_name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 KitCheck::KitCheck(const char* archive_pattern, const char* script_pattern)
     : archive_pattern_(archive_pattern), script_pattern_(script_pattern) {

@@ -5,8 +5,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace fcfw::emulex {
+
+// The kit archives in `package`, sorted, as the shell's "*" would list them.
+std::vector<std::string> KitArchives(const std::string& package);
 
 class KitCheck {
 public:
