@@ -24,11 +24,12 @@ inline constexpr char kEngineUnusable[] = "%s: cannot run the flash engine: %s";
 inline constexpr char kKitMissing[] = "%s: no Emulex kit in the package";
 inline constexpr char kKitAmbiguous[] = "%s: more than one Emulex kit in the package: %s";
 inline constexpr char kKitNotUnpacked[] = "%s: Emulex kit not unpacked: %s";
+inline constexpr char kPackageNotTrusted[] = "%s: package not trusted: %s";
 
 inline constexpr const char* kAllMessages[] = {
     kNotRoot,          kUnknownOptionCase, kUnknownWord,   kReferenceUnreadable, kReferenceMalformed,
     kReportNotCreated, kReportNotWritten,  kLogNotWritten, kEngineUnusable,      kKitMissing,
-    kKitAmbiguous,     kKitNotUnpacked,
+    kKitAmbiguous,     kKitNotUnpacked,    kPackageNotTrusted,
 };
 
 // The name lines start with: the base name of argv[0] ("fcfw" until set).

@@ -4,6 +4,8 @@
 
 #include "component/component_log.h"
 #include "component/engine_check.h"
+#include "component/package_trust.h"
+#include "component/run_codes.h"
 #include "paths/host_paths.h"
 #include "shell/runner.h"
 
@@ -21,6 +23,9 @@ int ExitCodeFromStatus(int status) {
 }
 
 int RunFlashEngine(ComponentLog& log, const std::string& shown, const std::string& command, const std::string& engine) {
+    // A verified package's engine is hashed again just before it starts, so
+    // that one swapped since the run's verification never runs.
+    if (!engine.empty() && !RecheckBeforeUse(log, engine)) return fcfw::kExitFailed;
     log << "Executing flash engine: " << shown << "\n";
     // Root runs the engine a moment later: nobody else may be able to replace
     // it in between, so it is made executable without group or world write.

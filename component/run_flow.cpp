@@ -1,13 +1,17 @@
 // The one main flow of a run and the install decision it rests on.
 #include "component/base_component.h"
 #include "component/flash_lock.h"
+#include "component/package_trust.h"
 #include "paths/host_paths.h"
 
 using fcfw::component::FlashLock;
 
 int CBaseCmp::Run() {
-    log << "---------------------------------------------------\n"
-        << "Loading references...";
+    log << "---------------------------------------------------\n";
+    // With a keyring installed nothing of the package is read or run before
+    // it is verified; without one this logs nothing.
+    if (!fcfw::component::VerifyBeforeRun(log)) return fcfw::kExitFailed;
+    log << "Loading references...";
     if (!references.LoadReferences()) {
         log << "FAILED!\n";
         return fcfw::kExitFailed;

@@ -7,6 +7,7 @@
 #include "component/engine_check.h"
 #include "component/firmware_item.h"
 #include "component/flash_tool.h"
+#include "component/package_trust.h"
 #include "component/text_convert.h"
 #include "regex/narrow/pattern.h"
 #include "shell/command_output.h"
@@ -52,6 +53,8 @@ std::wstring Wide(const std::string& text) { return MultiByteToWide(text.c_str()
 }  // namespace
 
 int CComponent::PrepareKit() {
+    // A verified package's kit is hashed again just before it is unpacked.
+    if (!fcfw::component::RecheckBeforeUse(log, kArchive)) return fcfw::kExitFailed;
     log << "Preparing the Emulex Kit...";
     const fcfw::emulex::KitCheck kit(kArchive, kScript);
     // "-o": a kit unpacked by an earlier run is replaced without asking, which
