@@ -27,8 +27,8 @@ inline constexpr char kKitNotUnpacked[] = "%s: Emulex kit not unpacked: %s";
 inline constexpr char kPackageNotTrusted[] = "%s: package not trusted: %s";
 
 inline constexpr const char* kAllMessages[] = {
-    kNotRoot,          kUnknownOptionCase, kUnknownWord,   kReferenceUnreadable, kReferenceMalformed,
-    kReportNotCreated, kReportNotWritten,  kLogNotWritten, kEngineUnusable,      kKitMissing,
+    kNotRoot,          kUnknownOptionCase, kUnknownWord,       kReferenceUnreadable, kReferenceMalformed,
+    kReportNotCreated, kReportNotWritten,  kLogNotWritten,     kEngineUnusable,      kKitMissing,
     kKitAmbiguous,     kKitNotUnpacked,    kPackageNotTrusted,
 };
 

@@ -47,7 +47,8 @@ bool ParseHashList(const std::string& text, HashList* list, std::string* reason)
         const std::string where = "line " + std::to_string(number) + " of SHA256SUMS ";
         // Two characters between hash and name: a blank, then a blank (text
         // mode) or "*" (binary mode).
-        if (line.size() < 67 || !IsHash(line.substr(0, 64)) || line[64] != ' ' || (line[65] != ' ' && line[65] != '*')) {
+        if (line.size() < 67 || !IsHash(line.substr(0, 64)) || line[64] != ' ' ||
+            (line[65] != ' ' && line[65] != '*')) {
             *reason = where + "is not in the form sha256sum writes";
             return false;
         }

@@ -52,10 +52,10 @@ int OpenInPackage(int dir, const std::string& name, std::string* reason) {
         const int error = errno;
         close(parent);
         if (fd < 0) {
-            *reason = error == ELOOP      ? "is a symbolic link or lies behind one"
-                      : error == ENOENT   ? kMissing
+            *reason = error == ELOOP     ? "is a symbolic link or lies behind one"
+                      : error == ENOENT  ? kMissing
                       : error == ENOTDIR ? "lies in something that is not a folder"
-                                          : "cannot be opened: " + fcfw::console::ErrnoText(error);
+                                         : "cannot be opened: " + fcfw::console::ErrnoText(error);
             return -1;
         }
         if (!last) {
@@ -102,7 +102,8 @@ std::vector<std::string> Matches(const std::string& folder, const std::string& p
     glob_t found{};
     std::vector<std::string> names;
     if (glob((prefix + pattern).c_str(), 0, nullptr, &found) == 0) {
-        for (std::size_t i = 0; i < found.gl_pathc; ++i) names.push_back(std::string(found.gl_pathv[i]).substr(prefix.size()));
+        for (std::size_t i = 0; i < found.gl_pathc; ++i)
+            names.push_back(std::string(found.gl_pathv[i]).substr(prefix.size()));
     }
     globfree(&found);
     return names;
@@ -173,8 +174,8 @@ bool Refuse(ComponentLog& log, const PackageTrust& trust) {
 
 const std::vector<std::string>& UsedFilePatterns() {
     static const std::vector<std::string> kPatterns = {
-        fcfw::paths::kReferenceFile, "qvqlafwupdate", "bcu", "bfa_boot_fw", "elxflashStandalone*.zip",
-        "boot/*",                    "firmware/*",
+        fcfw::paths::kReferenceFile, "qvqlafwupdate", "bcu",        "bfa_boot_fw",
+        "elxflashStandalone*.zip",   "boot/*",        "firmware/*",
     };
     return kPatterns;
 }

@@ -143,7 +143,8 @@ bool Dearmour(const std::string& armoured, std::string* binary) {
             std::string out(line.size(), '\0');
             int length = 0;
             if (EVP_DecodeUpdate(decoder.get(), reinterpret_cast<unsigned char*>(&out[0]), &length,
-                                 reinterpret_cast<const unsigned char*>(line.data()), static_cast<int>(line.size())) < 0)
+                                 reinterpret_cast<const unsigned char*>(line.data()),
+                                 static_cast<int>(line.size())) < 0)
                 return false;
             binary->append(out.data(), static_cast<std::size_t>(length));
         }
@@ -180,7 +181,8 @@ SignatureVerdict ReadGpgvStatus(const std::string& status) {
         } else if (w[0] == "REVKEYSIG") {
             refuse(6, "signed by " + KeyNamed(key, RestAfter(line, 2)) + ", which has been revoked");
         } else if (w[0] == "BADSIG") {
-            refuse(5, "bad signature by " + KeyNamed(key, RestAfter(line, 2)) + ": SHA256SUMS or its signature was altered");
+            refuse(5, "bad signature by " + KeyNamed(key, RestAfter(line, 2)) +
+                          ": SHA256SUMS or its signature was altered");
         } else if (w[0] == "EXPSIG") {
             refuse(4, "the signature by " + KeyNamed(key, RestAfter(line, 2)) + " has expired");
         } else if (w[0] == "NO_PUBKEY") {
@@ -207,7 +209,8 @@ SignatureVerdict CheckSignature(const std::string& signed_bytes, const std::stri
     }
     const std::string list = scratch.Write("SHA256SUMS", signed_bytes);
     const std::string sig = scratch.Write("SHA256SUMS.sig", signature);
-    std::string command = std::string(fcfw::paths::kGpgv) + " --homedir " + ShellQuoted(scratch.path()) + " --status-fd 1";
+    std::string command =
+        std::string(fcfw::paths::kGpgv) + " --homedir " + ShellQuoted(scratch.path()) + " --status-fd 1";
     int number = 0;
     for (const std::string& keyring : keyrings) {
         std::string path = keyring;

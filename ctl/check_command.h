@@ -17,7 +17,6 @@ std::string CheckText(const std::string& package, const Findings& findings);
 // The same with the package's signature: its verdict, and a refusal among
 // the findings.
 Json CheckJson(const std::string& package, const Findings& findings, const fcfw::component::PackageTrust& trust);
-std::string CheckText(const std::string& package, const Findings& findings,
-                      const fcfw::component::PackageTrust& trust);
+std::string CheckText(const std::string& package, const Findings& findings, const fcfw::component::PackageTrust& trust);
 
 }  // namespace fcfw::ctl

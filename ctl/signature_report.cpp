@@ -28,7 +28,7 @@ PackageTrust PackageSignature(const std::string& package) {
 Json SignatureJson(const PackageTrust& trust) {
     Json files = Json::array();
     for (const auto& listed : trust.files) files.push_back(listed.first);
-    return {{"state", StateText(trust.state)},   {"fingerprint", OrNull(trust.fingerprint)},
+    return {{"state", StateText(trust.state)},  {"fingerprint", OrNull(trust.fingerprint)},
             {"user_id", OrNull(trust.user_id)}, {"files", files},
             {"file", OrNull(trust.file)},       {"reason", OrNull(trust.reason)}};
 }

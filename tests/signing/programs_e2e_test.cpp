@@ -91,9 +91,13 @@ std::string ParamName(const testing::TestParamInfo<Param>& info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Packages, SignedPackageRun,
+INSTANTIATE_TEST_SUITE_P(Install, SignedPackageRun,
                          testing::Combine(testing::ValuesIn(SigningCases()), testing::ValuesIn(kPrograms),
-                                          testing::Bool()),
+                                          testing::Values(false)),
+                         ParamName);
+INSTANTIATE_TEST_SUITE_P(Discovery, SignedPackageRun,
+                         testing::Combine(testing::ValuesIn(DiscoveryCases()), testing::ValuesIn(kPrograms),
+                                          testing::Values(true)),
                          ParamName);
 
 // The engine is swapped after the run verified the package, while the run

@@ -93,7 +93,8 @@ TEST(Dearmour, ReadsTheBase64BodyOfEachBlock) {
         "-----BEGIN PGP PUBLIC KEY BLOCK-----\n\ntANh\nYmM=\n=BBBB\n-----END PGP PUBLIC KEY BLOCK-----\n";
     std::string binary;
     ASSERT_TRUE(Dearmour(armoured, &binary));
-    EXPECT_EQ(binary, std::string("\x99\x01\x02\xb4\x03" "abc"));
+    EXPECT_EQ(binary, std::string("\x99\x01\x02\xb4\x03"
+                                  "abc"));
 
     std::string none;
     EXPECT_FALSE(Dearmour("no armour here\n", &none));

@@ -68,7 +68,9 @@ std::vector<SigningCase> SigningCases() {
              SignedAndTrusted(host, kPackageFiles);
              AlterFile(host, engine);
          },
-         [](const std::string& engine) { return engine + ": package not trusted: does not match its hash in SHA256SUMS"; },
+         [](const std::string& engine) {
+             return engine + ": package not trusted: does not match its hash in SHA256SUMS";
+         },
          true},
         {"altered_reference_file",
          [](sim::SimHost& host, const std::string&) {
@@ -81,7 +83,9 @@ std::vector<SigningCase> SigningCases() {
          true},
         {"used_file_not_listed",
          [](sim::SimHost& host, const std::string& engine) { SignedAndTrusted(host, Without(kPackageFiles, engine)); },
-         [](const std::string& engine) { return engine + ": package not trusted: used by fcfw but not listed in SHA256SUMS"; },
+         [](const std::string& engine) {
+             return engine + ": package not trusted: used by fcfw but not listed in SHA256SUMS";
+         },
          true},
         {"listed_file_missing",
          [](sim::SimHost& host, const std::string&) {
@@ -91,7 +95,9 @@ std::vector<SigningCase> SigningCases() {
              SignedAndTrusted(host, files);
              std::remove(Path(host, "extra.bin").c_str());
          },
-         [](const std::string&) { return std::string("extra.bin: package not trusted: listed in SHA256SUMS but missing"); },
+         [](const std::string&) {
+             return std::string("extra.bin: package not trusted: listed in SHA256SUMS but missing");
+         },
          true},
         {"symlinked_engine",
          [](sim::SimHost& host, const std::string& engine) {
@@ -100,16 +106,30 @@ std::vector<SigningCase> SigningCases() {
              EXPECT_EQ(symlink((engine + ".real").c_str(), Path(host, engine).c_str()), 0);
              SignedAndTrusted(host, kPackageFiles);
          },
-         [](const std::string& engine) { return engine + ": package not trusted: is a symbolic link or lies behind one"; },
+         [](const std::string& engine) {
+             return engine + ": package not trusted: is a symbolic link or lies behind one";
+         },
          true},
         {"unsigned_with_keyring",
          [](sim::SimHost& host, const std::string&) { InstallKeyring(host, Signer::kTrusted, "firmware-team.asc"); },
          [](const std::string&) {
-             return std::string("SHA256SUMS: package not trusted: missing: a keyring is installed, so the package must be signed");
+             return std::string(
+                 "SHA256SUMS: package not trusted: missing: a keyring is installed, so the package must be signed");
          },
          true},
         {"unsigned_without_keyring", [](sim::SimHost&, const std::string&) {}, none, false},
     };
+}
+
+std::vector<SigningCase> DiscoveryCases() {
+    std::vector<SigningCase> cases;
+    for (const SigningCase& signing : SigningCases()) {
+        const std::string name = signing.name;
+        if (name == "good_signature_armoured_keyring" || name == "altered_engine" || name == "unsigned_with_keyring" ||
+            name == "unsigned_without_keyring")
+            cases.push_back(signing);
+    }
+    return cases;
 }
 
 }  // namespace fcfw::test

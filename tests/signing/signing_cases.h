@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace fcfw::test {
 // Every file of the mixed host's package that one of the programs reads or
 // runs.
 inline const std::vector<std::string> kPackageFiles = {
-    "reference.xml",        "qvqlafwupdate",        "bcu", "bfa_boot_fw", "elxflashStandalone11.2.156.27.zip",
+    "reference.xml",    "qvqlafwupdate",         "bcu", "bfa_boot_fw", "elxflashStandalone11.2.156.27.zip",
     "boot/UB512A2.PRG", "firmware/US202A10.GRP",
 };
 
@@ -41,6 +42,13 @@ struct SigningCase {
 };
 
 std::vector<SigningCase> SigningCases();
+// The cases discovery runs are also tried with: a refusal takes the same
+// path whatever the fault, so one fault stands for them all.
+std::vector<SigningCase> DiscoveryCases();
+
+// Names for test failures, instead of the objects' bytes.
+inline void PrintTo(const SigningCase& signing, std::ostream* out) { *out << signing.name; }
+inline void PrintTo(const ProgramUnderTest& program, std::ostream* out) { *out << program.name; }
 
 // Appends bytes to a package file (an altered file keeps its name).
 void AlterFile(sim::SimHost& host, const std::string& name);

@@ -89,8 +89,7 @@ std::string KeyId(Signer signer) {
 }
 std::string UserId(Signer signer) { return Keys().key(signer).user_id; }
 
-bool SignPackage(const std::string& package_dir, const std::vector<std::string>& files, Signer signer,
-                 bool armoured) {
+bool SignPackage(const std::string& package_dir, const std::vector<std::string>& files, Signer signer, bool armoured) {
     std::vector<std::string> sum = {"/bin/sh", "-c", "cd \"$0\" && exec sha256sum -- \"$@\" > SHA256SUMS", package_dir};
     sum.insert(sum.end(), files.begin(), files.end());
     const sim::CommandResult summed = sim::RunHere(sum, 60);
