@@ -96,12 +96,22 @@ std::string FileProblem(int dir, const std::string& name, const std::string& has
     return actual == hash ? std::string() : "does not match its hash in SHA256SUMS";
 }
 
+// `text` matching only itself as the start of a glob pattern.
+std::string GlobEscaped(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        if (c == '*' || c == '?' || c == '[' || c == ']' || c == '\\') escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
 // The files matching `pattern` in `folder`, relative to it.
 std::vector<std::string> Matches(const std::string& folder, const std::string& pattern) {
     const std::string prefix = folder == "." ? std::string() : folder + "/";
     glob_t found{};
     std::vector<std::string> names;
-    if (glob((prefix + pattern).c_str(), 0, nullptr, &found) == 0) {
+    if (glob((GlobEscaped(prefix) + pattern).c_str(), 0, nullptr, &found) == 0) {
         for (std::size_t i = 0; i < found.gl_pathc; ++i)
             names.push_back(std::string(found.gl_pathv[i]).substr(prefix.size()));
     }

@@ -91,6 +91,9 @@ std::string PlanText(const std::string& package, const std::vector<ProgramPlan>&
                      const fcfw::component::PackageTrust& trust) {
     const std::string text = PlanText(package, plans);
     const std::size_t first = text.find('\n') + 1;
+    if (trust.state == fcfw::component::PackageTrust::State::kRefused)
+        return text.substr(0, first) + SignatureText(package, trust) +
+               "not planned: nothing of a package the keyrings refuse is run\n";
     return text.substr(0, first) + SignatureText(package, trust) + text.substr(first);
 }
 
