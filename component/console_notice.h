@@ -28,6 +28,7 @@ inline constexpr char kFlashLockRefused[] = "cannot take the flash lock: %s; not
 inline constexpr char kEngineRefused[] = "%s: will not run the flash engine: %s";
 inline constexpr char kSignalDeferred[] =
     "%s received: the flash goes on, and the run ends as soon as the flash engine has ended";
+inline constexpr char kPackageNotTrusted[] = "%s: package not trusted: %s";
 inline constexpr char kKitRefused[] = "%s: Emulex kit refused, nothing of it runs: %s: %s";
 inline constexpr char kKitFolderNotMade[] = "%s: cannot make a fresh folder for the Emulex kit: %s";
 
@@ -37,7 +38,7 @@ inline constexpr const char* kAllMessages[] = {
     kNotRoot,          kUnknownOptionCase, kUnknownWord,      kReferenceUnreadable, kReferenceMalformed,
     kReportNotCreated, kReportNotWritten,  kLogNotWritten,    kEngineUnusable,      kKitMissing,
     kKitAmbiguous,     kKitNotUnpacked,    kFlashLockRefused, kEngineRefused,       kSignalDeferred,
-    kKitRefused,       kKitFolderNotMade,  kTooManyPorts,
+    kKitRefused,       kKitFolderNotMade,  kTooManyPorts,     kPackageNotTrusted,
 };
 
 // The name lines start with: the base name of argv[0] ("fcfw" until set).

@@ -12,6 +12,8 @@
 #include "component/flash_inhibitor.h"
 #include "component/flash_progress.h"
 #include "component/flash_step.h"
+#include "component/package_trust.h"
+#include "component/run_codes.h"
 #include "component/unique_fd.h"
 #include "paths/host_paths.h"
 #include "shell/runner.h"
@@ -68,6 +70,9 @@ int ExitCodeFromStatus(int status) {
 
 std::optional<int> RunFlashEngine(ComponentLog& log, const std::string& shown, const std::string& command,
                                   const std::string& engine) {
+    // A verified package's engine is hashed again just before it starts, so
+    // that one swapped since the run's verification never runs.
+    if (!engine.empty() && !RecheckBeforeUse(log, engine)) return std::nullopt;
     if (!engine.empty()) {
         const UniqueFd file(open(engine.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         const std::string why = WhyNotSafe(file);

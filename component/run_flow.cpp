@@ -6,6 +6,7 @@
 #include "component/console_notice.h"
 #include "component/flash_lock.h"
 #include "component/flash_step.h"
+#include "component/package_trust.h"
 #include "paths/host_paths.h"
 
 using fcfw::component::FlashLock;
@@ -19,8 +20,11 @@ std::string LockName() { return std::string(fcfw::paths::kFlashLock).substr(size
 }  // namespace
 
 int CBaseCmp::Run() {
-    log << "---------------------------------------------------\n"
-        << "Loading references...";
+    log << "---------------------------------------------------\n";
+    // With a keyring installed nothing of the package is read or run before
+    // it is verified; without one this logs nothing.
+    if (!fcfw::component::VerifyBeforeRun(log)) return fcfw::kExitFailed;
+    log << "Loading references...";
     if (!references.LoadReferences()) {
         log << "FAILED!\n";
         return fcfw::kExitFailed;

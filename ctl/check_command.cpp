@@ -4,6 +4,7 @@
 
 #include "ctl/package_check.h"
 #include "ctl/package_contents.h"
+#include "ctl/signature_report.h"
 
 namespace fcfw::ctl {
 
@@ -28,6 +29,32 @@ std::string CheckText(const std::string& package, const Findings& findings) {
     return text + package + (PackageOk(findings) ? ": ok\n" : ": problems found\n");
 }
 
+namespace {
+
+// A refused package is a finding like any other, on the file at fault.
+Findings WithSignature(Findings findings, const fcfw::component::PackageTrust& trust) {
+    if (trust.state == fcfw::component::PackageTrust::State::kRefused)
+        findings.insert(findings.begin(), ErrorAt(trust.file, 0, "package not trusted: " + trust.reason));
+    return findings;
+}
+
+}  // namespace
+
+Json CheckJson(const std::string& package, const Findings& findings, const fcfw::component::PackageTrust& trust) {
+    Json json = CheckJson(package, WithSignature(findings, trust));
+    json["signature"] = SignatureJson(trust);
+    return json;
+}
+
+std::string CheckText(const std::string& package, const Findings& findings,
+                      const fcfw::component::PackageTrust& trust) {
+    const std::string text = CheckText(package, WithSignature(findings, trust));
+    // The signature's lines come just before the summary line.
+    const std::size_t summary = text.rfind('\n', text.size() - 2);
+    const std::size_t at = summary == std::string::npos ? 0 : summary + 1;
+    return text.substr(0, at) + SignatureText(package, trust) + text.substr(at);
+}
+
 int RunCheck(const std::string& given, bool json) {
     std::string package;
     std::string error;
@@ -35,11 +62,12 @@ int RunCheck(const std::string& given, bool json) {
         std::cerr << "fcfwctl: " << error << "\n";
         return 2;
     }
+    const fcfw::component::PackageTrust trust = PackageSignature(package);
     const Findings findings = CheckPackage(package);
-    std::cout << (json ? JsonText(CheckJson(package, findings)) : CheckText(package, findings));
+    std::cout << (json ? JsonText(CheckJson(package, findings, trust)) : CheckText(package, findings, trust));
     std::cout.flush();
     if (!std::cout) return 2;
-    return PackageOk(findings) ? 0 : 1;
+    return PackageOk(WithSignature(findings, trust)) ? 0 : 1;
 }
 
 }  // namespace fcfw::ctl

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "component/package_trust.h"
 #include "ctl/finding.h"
 #include "ctl/json_output.h"
 
@@ -13,5 +14,9 @@ int RunCheck(const std::string& package, bool json);
 
 Json CheckJson(const std::string& package, const Findings& findings);
 std::string CheckText(const std::string& package, const Findings& findings);
+// The same with the package's signature: its verdict, and a refusal among
+// the findings.
+Json CheckJson(const std::string& package, const Findings& findings, const fcfw::component::PackageTrust& trust);
+std::string CheckText(const std::string& package, const Findings& findings, const fcfw::component::PackageTrust& trust);
 
 }  // namespace fcfw::ctl

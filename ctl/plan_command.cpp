@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "component/text_convert.h"
+#include "ctl/signature_report.h"
 #include "ctl/text_table.h"
 
 namespace fcfw::ctl {
@@ -79,12 +80,37 @@ std::string PlanText(const std::string& package, const std::vector<ProgramPlan>&
     return text;
 }
 
+Json PlanJson(const std::string& package, const std::vector<ProgramPlan>& plans,
+              const fcfw::component::PackageTrust& trust) {
+    Json json = PlanJson(package, plans);
+    json["signature"] = SignatureJson(trust);
+    return json;
+}
+
+std::string PlanText(const std::string& package, const std::vector<ProgramPlan>& plans,
+                     const fcfw::component::PackageTrust& trust) {
+    const std::string text = PlanText(package, plans);
+    const std::size_t first = text.find('\n') + 1;
+    if (trust.state == fcfw::component::PackageTrust::State::kRefused)
+        return text.substr(0, first) + SignatureText(package, trust) +
+               "not planned: nothing of a package the keyrings refuse is run\n";
+    return text.substr(0, first) + SignatureText(package, trust) + text.substr(first);
+}
+
 int RunPlan(const std::string& given, bool json) {
     std::string package;
     std::string error;
     if (!ResolvePackage(given, &package, &error)) {
         std::cerr << "fcfwctl: " << error << "\n";
         return 2;
+    }
+    // A package refused by the installed keyrings is not planned: planning
+    // the Emulex program would run the kit's script.
+    const fcfw::component::PackageTrust trust = PackageSignature(package);
+    if (trust.state == fcfw::component::PackageTrust::State::kRefused) {
+        std::cout << (json ? JsonText(PlanJson(package, {}, trust)) : PlanText(package, {}, trust));
+        std::cerr << "fcfwctl: " << RefusalText(trust) << "\n";
+        return 1;
     }
     std::vector<ProgramPlan> plans;
     for (const VendorProgram& program : PackageVendors(package)) {
@@ -95,7 +121,7 @@ int RunPlan(const std::string& given, bool json) {
         }
         plans.push_back(plan);
     }
-    std::cout << (json ? JsonText(PlanJson(package, plans)) : PlanText(package, plans));
+    std::cout << (json ? JsonText(PlanJson(package, plans, trust)) : PlanText(package, plans, trust));
     std::cout.flush();
     return std::cout ? 0 : 2;
 }

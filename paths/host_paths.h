@@ -17,5 +17,16 @@ inline constexpr char kHbaConf[] = "/etc/hba.conf";
 inline constexpr char kSystemBusSocket[] = "/run/dbus/system_bus_socket";
 // The package's reference file, in the working directory.
 inline constexpr char kReferenceFile[] = "reference.xml";
+// The package's signed list of hashes and its detached signature, in the
+// working directory.
+inline constexpr char kHashList[] = "SHA256SUMS";
+inline constexpr char kHashListSignature[] = "SHA256SUMS.sig";
+// The keyrings (*.gpg, *.asc) of the keys a package must be signed with; no
+// keyring there, no verification.
+inline constexpr char kTrustedKeyrings[] = "/etc/fcfw/trusted.gpg.d";
+// The signature checker (Debian package gpgv, gnupg2 on RPM systems).
+inline constexpr char kGpgv[] = "/usr/bin/gpgv";
+// mkdtemp's template for the private folder gpgv reads its inputs from.
+inline constexpr char kVerifyScratch[] = "/tmp/fcfw-verify.XXXXXX";
 
 }  // namespace fcfw::paths

@@ -76,9 +76,11 @@ if (cd "$work/deb/fcfw-$version" &&
 
   depends=$(dpkg-deb -f "$deb" Depends)
   echo "Depends: $depends"
-  for library in libc6 libxml2 libstdc++6; do
+  for library in libc6 libxml2 libstdc++6 gpgv; do
     printf '%s\n' "$depends" | grep -q "\\b$library\\b" || fail "Depends does not name $library"
   done
+  dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -qx './etc/fcfw/trusted.gpg.d/' ||
+    fail "the .deb does not create /etc/fcfw/trusted.gpg.d/"
   dpkg-deb -I "$deb" conffiles | grep -qx /etc/logrotate.d/fcfw ||
     fail "/etc/logrotate.d/fcfw is not a configuration file of the .deb"
 
@@ -141,6 +143,9 @@ if rpmbuild -bb --nodeps --define "_topdir $work/rpm" --define "_tmppath $work/r
   compare "$(basename "$rpm_file")" "$work/rpm-files" /etc/logrotate.d/fcfw "$license"
   rpm -qcp "$rpm_file" | grep -qx /etc/logrotate.d/fcfw ||
     fail "/etc/logrotate.d/fcfw is not a configuration file of the .rpm"
+  rpm -qRp "$rpm_file" | grep -qx 'gnupg2' || fail "the .rpm does not require gnupg2"
+  rpm -qp --qf '[%{FILEMODES:perms} %{FILENAMES}\n]' "$rpm_file" | grep -qx 'd[^ ]* /etc/fcfw/trusted.gpg.d' ||
+    fail "the .rpm does not create /etc/fcfw/trusted.gpg.d/"
   rpm -qdp "$rpm_file" | grep -q '^/usr/share/man/man8/fcfw\.8' || fail "the manual page is not marked as documentation"
 else
   tail -n 40 "$work/rpm.log"

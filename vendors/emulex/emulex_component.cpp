@@ -17,6 +17,7 @@
 #include "component/engine_check.h"
 #include "component/firmware_item.h"
 #include "component/flash_tool.h"
+#include "component/package_trust.h"
 #include "component/text_convert.h"
 #include "regex/narrow/pattern.h"
 #include "shell/command_output.h"
@@ -108,6 +109,8 @@ int CComponent::PrepareKit() { return PrepareKitIn({".", ".", true}); }
 // unpacked and copies of the package's images: the "*" can only find this
 // run's kit, and no link can lead a command out of the folder.
 int CComponent::PrepareKitIn(const KitPlace& place) {
+    // A verified package's kit is hashed again just before it is unpacked.
+    if (place.run && !fcfw::component::RecheckBeforeUse(log, kArchive)) return fcfw::kExitFailed;
     log << "Preparing the Emulex Kit...";
     std::optional<fcfw::emulex::KitCheck> check;
     if (place.run) check.emplace(kArchive, kScript);

@@ -109,11 +109,17 @@ def log_lines_since(log_path, offset):
 
 def get_plan(module, fcfwctl, package):
     """Runs fcfwctl plan for PACKAGE; returns the result fields of a plan:
-    package, programs, would_flash, would_flash_forced and plan (the whole
-    output)."""
+    package, programs, would_flash, would_flash_forced, signature and plan
+    (the whole output). A package the host's keyrings refuse fails the
+    module with the reason: nothing of it may run."""
     if not os.path.isdir(package):
         module.fail_json(msg='the package folder %s does not exist' % package)
-    rc, plan = run_fcfwctl_json(module, fcfwctl, ['plan', '--package', package])
+    rc, plan = run_fcfwctl_json(module, fcfwctl, ['plan', '--package', package], accept=(0, 1))
+    signature = plan.get('signature')
+    if rc == 1 or (isinstance(signature, dict) and signature.get('state') == 'refused'):
+        sig = signature if isinstance(signature, dict) else {}
+        module.fail_json(msg='package not trusted: %s: %s' % (sig.get('file'), sig.get('reason')),
+                         signature=signature, plan=plan)
     programs = plan.get('programs')
     if not isinstance(programs, list) or not all(isinstance(p, dict) for p in programs):
         module.fail_json(msg='fcfwctl plan --json printed no "programs" list', plan=plan)
@@ -122,5 +128,6 @@ def get_plan(module, fcfwctl, package):
         programs=programs,
         would_flash=any(p.get('would_flash') is True for p in programs),
         would_flash_forced=any(p.get('would_flash_forced') is True for p in programs),
+        signature=signature,
         plan=plan,
     )

@@ -87,6 +87,23 @@ would_flash_forced:
   description: Whether any program would flash with force.
   returned: success
   type: bool
+signature:
+  description:
+    - The package's signature as the host's keyrings in C(/etc/fcfw/trusted.gpg.d) judge it,
+      as C(fcfwctl plan --json) reports it - C(state) (C(not-verified) when no keyring is installed,
+      C(verified)), C(fingerprint) and C(user_id) of the signer, C(files) verified.
+    - A refused package fails the module with the file and the reason in C(msg) and this in the result.
+  returned: success
+  type: dict
+  sample: {"state": "verified", "fingerprint": "C41271F48802D6CD1F7A004AFB18DF1FE0BC7C90", "user_id": "Firmware Team <firmware@example.org>", "files": ["qvqlafwupdate", "reference.xml"], "file": null, "reason": null}
+ansible_facts:
+  description: Facts set for the host.
+  returned: success
+  type: dict
+  contains:
+    fcfw_package_signature:
+      description: The same as C(signature).
+      type: dict
 plan:
   description: The whole output of C(fcfwctl plan --json).
   returned: success
@@ -112,7 +129,8 @@ def main():
     fcfwctl = find_program(module, 'fcfwctl', module.params['fcfwctl'])
     require_root(module)
     result = get_plan(module, fcfwctl, module.params['package'])
-    module.exit_json(changed=False, fcfwctl=fcfwctl, **result)
+    module.exit_json(changed=False, fcfwctl=fcfwctl, ansible_facts=dict(fcfw_package_signature=result['signature']),
+                     **result)
 
 
 if __name__ == '__main__':

@@ -169,6 +169,10 @@ would_flash_forced:
   description: Whether the plan would flash with force.
   returned: when the plan was made
   type: bool
+signature:
+  description: The package's signature verdict (see M(fcfw.firmware.fcfw_plan)); a package the host's keyrings refuse fails the module before anything runs.
+  returned: when the plan was made
+  type: dict
 plan:
   description: The whole output of C(fcfwctl plan --json).
   returned: when the plan was made
