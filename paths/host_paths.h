@@ -12,6 +12,8 @@ inline constexpr char kLog[] = "/var/vbx/Component.log";
 inline constexpr char kFlashLock[] = "/var/vbx/.fcfw-flash.lock";
 // The FC-HBA libraries to load, one line each.
 inline constexpr char kHbaConf[] = "/etc/hba.conf";
+// The kernel's device tree, searched for each adapter's PCI vendor and device IDs.
+inline constexpr char kSysfs[] = "/sys";
 // The package's reference file, in the working directory.
 inline constexpr char kReferenceFile[] = "reference.xml";
 

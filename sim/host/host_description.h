@@ -121,6 +121,9 @@ struct HostDescription {
     std::vector<EngineSpec> engines;
     std::vector<KitSpec> kits;
     bool var_vbx_read_only = false;
+    // "server": the runner pads /sys with a two-socket server's tree (other
+    // PCI functions, CPUs, memory blocks, ...) around the host's own entries.
+    std::string sysfs_padding;
     // Fixture-only directives written by the runner.
     std::string fixture_for;
     std::string trace_path;

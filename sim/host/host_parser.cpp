@@ -187,6 +187,12 @@ private:
             host_.var_vbx_read_only = true;
             return true;
         }
+        if (k == "sysfs-padding") {
+            CloseBlocks();
+            if (l.rest != "server") return Fail("sysfs-padding takes server");
+            host_.sysfs_padding = l.rest;
+            return true;
+        }
         if (k == "fixture-for") return CloseBlocks(), Value(l.rest, host_.fixture_for);
         if (k == "trace") return CloseBlocks(), Value(l.rest, host_.trace_path);
         if (k == "records") return CloseBlocks(), Value(l.rest, host_.records_path);

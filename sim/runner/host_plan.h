@@ -16,6 +16,7 @@ struct HostPlan {
     std::string records;              // work/engines.log
     std::vector<std::string> hidden;  // real paths the host does not show
     bool var_vbx_read_only = false;
+    std::string sysfs_padding;  // what /sys is padded with ("" nothing), see SysfsCopy
 };
 
 HostPlan PlanHost(const HostDescription& host, const std::string& work);

@@ -15,8 +15,11 @@ namespace fcfw::sim {
 
 class SysfsCopy {
 public:
-    // Mounts a tmpfs at shown and copies the tree at source into it.
-    bool Show(const std::string& source, const std::string& shown, std::string& why);
+    // Mounts a tmpfs at shown and copies the tree at source into it. A
+    // padding ("server", see sysfs_padding.h) is then generated around the
+    // copy, in the tmpfs only: it is made anew for every command and never
+    // lands in the host folder unless the command changes it.
+    bool Show(const std::string& source, const std::string& shown, const std::string& padding, std::string& why);
     // Writes back what changed in the copy since Show: new and modified
     // entries, and removes the removed ones.
     void WriteBack() const;

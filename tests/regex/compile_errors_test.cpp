@@ -84,6 +84,50 @@ TEST_P(CompileErrors, WideReportIsTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(Reports, CompileErrors, testing::ValuesIn(kErrors));
 
+// Patterns that reference "bad", registered as "a)", and "good" ("b"). The
+// first report is the inlined text's own. A reference whose inlined text
+// fails fails at once: the enclosing group reports with the caret under the
+// "}", and only groups further out read one more character. A name that is
+// not registered is reported by the reference, and the group reads on.
+const ErrorCase kNamedErrors[] = {
+    {"x{bad}", Report("a)", " ", kMeta)},
+    {"x({bad})", Report("a)", " ", kMeta) + Report("x({bad})", "      ", kMeta)},
+    {"x(({bad}))",
+     Report("a)", " ", kMeta) + Report("x(({bad}))", "       ", kMeta) + Report("x(({bad}))", "        ", kMeta)},
+    {"({good}{bad}c)", Report("a)", " ", kMeta) + Report("({good}{bad}c)", "           ", kMeta)},
+    {"x({nosuch})", Report("x({nosuch})", "  ", kPlain) + Report("x({nosuch})", "   ", kPlain)},
+};
+
+class NamedCompileErrors : public testing::TestWithParam<ErrorCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Pattern::DefineNamed("bad", "a)", 0));
+        ASSERT_TRUE(Pattern::DefineNamed("good", "b", 0));
+        ASSERT_TRUE(WidePattern::DefineNamed(L"bad", L"a)", 0));
+        ASSERT_TRUE(WidePattern::DefineNamed(L"good", L"b", 0));
+    }
+    void TearDown() override {
+        Pattern::ClearNamed();
+        WidePattern::ClearNamed();
+    }
+};
+
+TEST_P(NamedCompileErrors, NarrowReportIsByteExact) {
+    testing::internal::CaptureStderr();
+    std::unique_ptr<Pattern> p(Pattern::Compile(GetParam().pattern));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), GetParam().report);
+    EXPECT_EQ(p, nullptr);
+}
+
+TEST_P(NamedCompileErrors, WideReportIsTheSame) {
+    testing::internal::CaptureStderr();
+    std::unique_ptr<WidePattern> p(WidePattern::Compile(regex_test::Widen(GetParam().pattern)));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), GetParam().report);
+    EXPECT_EQ(p, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, NamedCompileErrors, testing::ValuesIn(kNamedErrors));
+
 TEST(CompileErrors, WideReportDoesNotSilenceLaterNarrowOutput) {
     testing::internal::CaptureStderr();
     std::unique_ptr<WidePattern> w(WidePattern::Compile(L"\x263A)"));
