@@ -193,7 +193,9 @@ TEST_F(QuirkHost, WalkAnswersAsTheShellTools) {
     const char* const expected[] = {"10772532", nullptr, "10dff100", "10772422",
                                     "10dff100", "10772031", "N/A",    "N/A"};
     for (std::size_t i = 0; i < records.size(); ++i) {
-        if (expected[i]) EXPECT_EQ(records[i].at("PciId"), expected[i]) << i;
+        if (expected[i]) {
+            EXPECT_EQ(records[i].at("PciId"), expected[i]) << i;
+        }
     }
     EXPECT_TRUE(records[1].at("PciId") == "10772532" || records[1].at("PciId") == "10772432");
 

@@ -84,28 +84,34 @@ TEST_P(CompileErrors, WideReportIsTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(Reports, CompileErrors, testing::ValuesIn(kErrors));
 
-// Patterns that reference "bad", registered as "a)", and "good" ("b"). The
-// first report is the inlined text's own. A reference whose inlined text
+// Patterns that reference "bad", whose registered text fails when it is
+// inlined: "bad" is "{back}" and "back" is "{bad}" (each compiled when it was
+// registered, "back" first as "a"), so inlining "bad" meets "bad" again. The
+// first report is that of the inner "{bad}". A reference whose inlined text
 // fails fails at once: the enclosing group reports with the caret under the
 // "}", and only groups further out read one more character. A name that is
 // not registered is reported by the reference, and the group reads on.
+const std::string kLoop = Report("{bad}", " ", kPlain);
 const ErrorCase kNamedErrors[] = {
-    {"x{bad}", Report("a)", " ", kMeta)},
-    {"x({bad})", Report("a)", " ", kMeta) + Report("x({bad})", "      ", kMeta)},
-    {"x(({bad}))",
-     Report("a)", " ", kMeta) + Report("x(({bad}))", "       ", kMeta) + Report("x(({bad}))", "        ", kMeta)},
-    {"({good}{bad}c)", Report("a)", " ", kMeta) + Report("({good}{bad}c)", "           ", kMeta)},
+    {"x{bad}", kLoop},
+    {"x({bad})", kLoop + Report("x({bad})", "      ", kMeta)},
+    {"x(({bad}))", kLoop + Report("x(({bad}))", "       ", kMeta) + Report("x(({bad}))", "        ", kMeta)},
+    {"({good}{bad}c)", kLoop + Report("({good}{bad}c)", "           ", kMeta)},
     {"x({nosuch})", Report("x({nosuch})", "  ", kPlain) + Report("x({nosuch})", "   ", kPlain)},
 };
 
 class NamedCompileErrors : public testing::TestWithParam<ErrorCase> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(Pattern::DefineNamed("bad", "a)", 0));
-        ASSERT_TRUE(Pattern::DefineNamed("good", "b", 0));
-        ASSERT_TRUE(WidePattern::DefineNamed(L"bad", L"a)", 0));
-        ASSERT_TRUE(WidePattern::DefineNamed(L"good", L"b", 0));
+        for (const char* const* definition : {kBack, kBad, kBackToBad, kGood}) {
+            ASSERT_TRUE(Pattern::DefineNamed(definition[0], definition[1], 0));
+            ASSERT_TRUE(WidePattern::DefineNamed(regex_test::Widen(definition[0]), regex_test::Widen(definition[1]), 0));
+        }
     }
+    static constexpr const char* kBack[] = {"back", "a"};
+    static constexpr const char* kBad[] = {"bad", "{back}"};
+    static constexpr const char* kBackToBad[] = {"back", "{bad}"};
+    static constexpr const char* kGood[] = {"good", "b"};
     void TearDown() override {
         Pattern::ClearNamed();
         WidePattern::ClearNamed();
