@@ -172,7 +172,8 @@ std::string LookupPciId(SysfsIndex& index, unsigned domain, unsigned bus, unsign
     const auto shell = [&] { return fcfw::hba::ShellLookupPciId(index.Root(), domain, bus, function, first, second); };
     if (!index.Faithful()) return shell();
     std::string directory;
-    const Answer found = FindDeviceDirectory(index, PciLocationPattern(domain, bus, function), first, second, &directory);
+    const Answer found =
+        FindDeviceDirectory(index, PciLocationPattern(domain, bus, function), first, second, &directory);
     if (found == Answer::kAskTheShell) return shell();
     if (found == Answer::kNo) return "N/A";
     std::string ids;

@@ -135,9 +135,8 @@ private:
     }
 
     bool OnPath(const struct stat& self) const {
-        return std::any_of(ancestors_.begin(), ancestors_.end(), [&](const DirectoryId& id) {
-            return id.device == self.st_dev && id.inode == self.st_ino;
-        });
+        return std::any_of(ancestors_.begin(), ancestors_.end(),
+                           [&](const DirectoryId& id) { return id.device == self.st_dev && id.inode == self.st_ino; });
     }
 
     std::vector<std::string>& paths_;

@@ -81,7 +81,7 @@ std::string Up(int depth) {
 int Depth(const std::string& rel) { return 1 + static_cast<int>(std::count(rel.begin(), rel.end(), '/')); }
 
 const std::vector<const char*> kPowerFiles = {
-    "async",          "autosuspend_delay_ms",   "control",       "runtime_active_kids", "runtime_active_time",
+    "async",           "autosuspend_delay_ms",   "control",        "runtime_active_kids", "runtime_active_time",
     "runtime_enabled", "runtime_suspended_time", "runtime_status", "runtime_usage"};
 
 void Power(Tree& t, const std::string& dir) {
@@ -91,17 +91,39 @@ void Power(Tree& t, const std::string& dir) {
 
 // ---- PCI ----------------------------------------------------------------
 
-const std::vector<const char*> kPciFiles = {
-    "aer_dev_correctable", "aer_dev_fatal", "aer_dev_nonfatal", "ari_enabled", "broken_parity_status",
-    "consistent_dma_mask_bits", "current_link_speed", "current_link_width", "d3cold_allowed", "dma_mask_bits",
-    "driver_override", "enable", "irq", "local_cpulist", "local_cpus", "max_link_speed", "max_link_width",
-    "modalias", "msi_bus", "numa_node", "power_state", "remove", "rescan", "reset", "resource", "resource0",
-    "resource2", "uevent"};
+const std::vector<const char*> kPciFiles = {"aer_dev_correctable",
+                                            "aer_dev_fatal",
+                                            "aer_dev_nonfatal",
+                                            "ari_enabled",
+                                            "broken_parity_status",
+                                            "consistent_dma_mask_bits",
+                                            "current_link_speed",
+                                            "current_link_width",
+                                            "d3cold_allowed",
+                                            "dma_mask_bits",
+                                            "driver_override",
+                                            "enable",
+                                            "irq",
+                                            "local_cpulist",
+                                            "local_cpus",
+                                            "max_link_speed",
+                                            "max_link_width",
+                                            "modalias",
+                                            "msi_bus",
+                                            "numa_node",
+                                            "power_state",
+                                            "remove",
+                                            "rescan",
+                                            "reset",
+                                            "resource",
+                                            "resource0",
+                                            "resource2",
+                                            "uevent"};
 
 struct Function {
     unsigned device_function;  // (device << 3) | function
     unsigned vendor, device, subsystem_vendor, subsystem_device, class_code;
-    const char* driver;  // null: none bound
+    const char* driver;           // null: none bound
     std::vector<Function> below;  // a bridge's secondary bus, when not empty
     const char* net = nullptr;    // a network interface name prefix
     const char* nvme = nullptr;
@@ -145,8 +167,7 @@ private:
 
     void Place(const std::string& parent, unsigned bus, unsigned node, const Function& f) {
         char address[32];
-        std::snprintf(address, sizeof address, "0000:%02x:%02x.%x", bus, f.device_function >> 3,
-                      f.device_function & 7);
+        std::snprintf(address, sizeof address, "0000:%02x:%02x.%x", bus, f.device_function >> 3, f.device_function & 7);
         const std::string dir = parent + "/" + address;
         ++count_;
         t_.Dir(dir);
@@ -197,10 +218,31 @@ private:
         const std::string n = dir + "/net/" + name;
         t_.Dir(dir + "/net");
         t_.Dir(n);
-        t_.Files(n, {"addr_assign_type", "addr_len", "address", "broadcast", "carrier", "carrier_changes", "dev_id",
-                     "dev_port", "dormant", "duplex", "flags", "gro_flush_timeout", "ifalias", "ifindex", "iflink",
-                     "link_mode", "mtu", "name_assign_type", "netdev_group", "operstate", "proto_down", "speed",
-                     "tx_queue_len", "type", "uevent"});
+        t_.Files(n, {"addr_assign_type",
+                     "addr_len",
+                     "address",
+                     "broadcast",
+                     "carrier",
+                     "carrier_changes",
+                     "dev_id",
+                     "dev_port",
+                     "dormant",
+                     "duplex",
+                     "flags",
+                     "gro_flush_timeout",
+                     "ifalias",
+                     "ifindex",
+                     "iflink",
+                     "link_mode",
+                     "mtu",
+                     "name_assign_type",
+                     "netdev_group",
+                     "operstate",
+                     "proto_down",
+                     "speed",
+                     "tx_queue_len",
+                     "type",
+                     "uevent"});
         t_.Dir(n + "/statistics");
         t_.Files(n + "/statistics", {"collisions", "multicast", "rx_bytes", "rx_crc_errors", "rx_dropped", "rx_errors",
                                      "rx_packets", "tx_bytes", "tx_dropped", "tx_errors", "tx_packets"});
@@ -230,11 +272,30 @@ private:
         t_.Files(disk, {"alignment_offset", "capability", "dev", "discard_alignment", "ext_range", "hidden", "nsid",
                         "range", "removable", "ro", "size", "stat", "uevent", "wwid"});
         t_.Dir(disk + "/queue");
-        t_.Files(disk + "/queue", {"add_random", "chunk_sectors", "dax", "discard_granularity", "discard_max_bytes",
-                                   "hw_sector_size", "io_poll", "iostats", "logical_block_size", "max_hw_sectors_kb",
-                                   "max_sectors_kb", "max_segments", "minimum_io_size", "nomerges", "nr_requests",
-                                   "optimal_io_size", "physical_block_size", "read_ahead_kb", "rotational",
-                                   "rq_affinity", "scheduler", "wbt_lat_usec", "write_cache", "zoned"});
+        t_.Files(disk + "/queue", {"add_random",
+                                   "chunk_sectors",
+                                   "dax",
+                                   "discard_granularity",
+                                   "discard_max_bytes",
+                                   "hw_sector_size",
+                                   "io_poll",
+                                   "iostats",
+                                   "logical_block_size",
+                                   "max_hw_sectors_kb",
+                                   "max_sectors_kb",
+                                   "max_segments",
+                                   "minimum_io_size",
+                                   "nomerges",
+                                   "nr_requests",
+                                   "optimal_io_size",
+                                   "physical_block_size",
+                                   "read_ahead_kb",
+                                   "rotational",
+                                   "rq_affinity",
+                                   "scheduler",
+                                   "wbt_lat_usec",
+                                   "write_cache",
+                                   "zoned"});
         t_.Link("class/block/" + name + "n1", "../../" + disk);
         t_.Link("block/" + name + "n1", "../" + disk);
     }
@@ -249,8 +310,9 @@ public:
         t_.Dir(m + "/notes");
         t_.Files(m + "/notes", {".note.Linux", ".note.gnu.build-id"});
         t_.Dir(m + "/sections");
-        t_.Files(m + "/sections", {".bss", ".data", ".exit.text", ".gnu.linkonce.this_module", ".init.text", ".note.Linux",
-                                   ".rodata", ".rodata.str1.1", ".strtab", ".symtab", ".text", "__mcount_loc"});
+        t_.Files(m + "/sections",
+                 {".bss", ".data", ".exit.text", ".gnu.linkonce.this_module", ".init.text", ".note.Linux", ".rodata",
+                  ".rodata.str1.1", ".strtab", ".symtab", ".text", "__mcount_loc"});
         t_.Dir(m + "/parameters");
         t_.Files(m + "/parameters", {"debug", "enable", "mode"});
     }
@@ -297,14 +359,14 @@ std::vector<Function> Socket(bool first) {
     for (unsigned k = 0; k < 8; ++k) fs.push_back(Fn(4, k, 0x8086, 0x2021, 0x088000, "ioatdma"));
     for (unsigned k : {0u, 2u, 4u}) fs.push_back(Fn(5, k, 0x8086, 0x2024 + k / 2, 0x088000));
     for (unsigned k = 0; k < 3; ++k) fs.push_back(Fn(8, k, 0x8086, 0x2014 + k, 0x088000));
-    fs.push_back(Bridge(1, 0, 0x8086, 0x2030, {Nic(0, 0x15b3, 0x1015, "mlx5_core", "ens1f"),
-                                               Nic(1, 0x15b3, 0x1015, "mlx5_core", "ens1f")}));
+    fs.push_back(Bridge(1, 0, 0x8086, 0x2030,
+                        {Nic(0, 0x15b3, 0x1015, "mlx5_core", "ens1f"), Nic(1, 0x15b3, 0x1015, "mlx5_core", "ens1f")}));
     fs.push_back(Bridge(2, 0, 0x8086, 0x2031, {NvmeDrive(0)}));
-    fs.push_back(Bridge(3, 0, 0x8086, 0x2032,
-                        {Bridge(0, 0, 0x10b5, 0x8747,
-                                {Bridge(8, 0, 0x10b5, 0x8747, {NvmeDrive(0)}),
-                                 Bridge(9, 0, 0x10b5, 0x8747, {NvmeDrive(0)}),
-                                 Bridge(16, 0, 0x10b5, 0x8747, {NvmeDrive(0)})})}));
+    fs.push_back(
+        Bridge(3, 0, 0x8086, 0x2032,
+               {Bridge(0, 0, 0x10b5, 0x8747,
+                       {Bridge(8, 0, 0x10b5, 0x8747, {NvmeDrive(0)}), Bridge(9, 0, 0x10b5, 0x8747, {NvmeDrive(0)}),
+                        Bridge(16, 0, 0x10b5, 0x8747, {NvmeDrive(0)})})}));
     std::vector<Function> quad;
     for (unsigned k = 0; k < 4; ++k) quad.push_back(Nic(k, 0x8086, 0x1521, "igb", "eno"));
     fs.push_back(Bridge(3, 2, 0x8086, 0x2033, quad));
@@ -315,7 +377,8 @@ std::vector<Function> Socket(bool first) {
     fs.push_back(Fn(0x16, 0, 0x8086, 0xa1ba, 0x078000, "mei_me"));
     fs.push_back(Fn(0x17, 0, 0x8086, 0xa182, 0x010601, "ahci"));
     fs.push_back(Bridge(0x1c, 0, 0x8086, 0xa190, {}));
-    fs.push_back(Bridge(0x1c, 5, 0x8086, 0xa195, {Bridge(0, 0, 0x1a03, 0x1150, {Fn(0, 0, 0x1a03, 0x2000, 0x030000, "ast")})}));
+    fs.push_back(
+        Bridge(0x1c, 5, 0x8086, 0xa195, {Bridge(0, 0, 0x1a03, 0x1150, {Fn(0, 0, 0x1a03, 0x2000, 0x030000, "ast")})}));
     fs.push_back(Fn(0x1f, 0, 0x8086, 0xa1c2, 0x060100));
     fs.push_back(Fn(0x1f, 2, 0x8086, 0xa1a1, 0x058000));
     fs.push_back(Fn(0x1f, 4, 0x8086, 0xa1a3, 0x0c0500, "i801_smbus"));
@@ -332,7 +395,8 @@ void UsedBuses(const std::string& dir, std::set<unsigned>& used) {
         const std::string name = e->d_name;
         if (name == "." || name == "..") continue;
         for (std::size_t at = name.find(':'); at != std::string::npos; at = name.find(':', at + 1)) {
-            if (at + 3 < name.size() && name[at + 3] == ':' && std::isxdigit(static_cast<unsigned char>(name[at + 1])) &&
+            if (at + 3 < name.size() && name[at + 3] == ':' &&
+                std::isxdigit(static_cast<unsigned char>(name[at + 1])) &&
                 std::isxdigit(static_cast<unsigned char>(name[at + 2])))
                 used.insert(static_cast<unsigned>(std::stoul(name.substr(at + 1, 2), nullptr, 16)));
         }
@@ -345,8 +409,8 @@ void UsedBuses(const std::string& dir, std::set<unsigned>& used) {
 void Cpus(Tree& t, unsigned cpus) {
     t.Dir("devices/system");
     t.Dir("devices/system/cpu");
-    t.Files("devices/system/cpu", {"isolated", "kernel_max", "modalias", "offline", "online", "possible", "present",
-                                   "uevent"});
+    t.Files("devices/system/cpu",
+            {"isolated", "kernel_max", "modalias", "offline", "online", "possible", "present", "uevent"});
     t.Dir("bus/cpu");
     t.Dir("bus/cpu/devices");
     for (unsigned c = 0; c < cpus; ++c) {
@@ -358,10 +422,10 @@ void Cpus(Tree& t, unsigned cpus) {
         t.Link(cpu + "/node" + Number("%u", c * 2 / cpus), Number("../../node/node%u", c * 2 / cpus));
         t.Link("bus/cpu/devices/" + name, "../../../" + cpu);
         t.Dir(cpu + "/topology");
-        t.Files(cpu + "/topology", {"cluster_cpus", "cluster_cpus_list", "cluster_id", "core_cpus", "core_cpus_list",
-                                    "core_id", "core_siblings", "core_siblings_list", "die_cpus", "die_cpus_list",
-                                    "die_id", "package_cpus", "package_cpus_list", "physical_package_id",
-                                    "thread_siblings", "thread_siblings_list"});
+        t.Files(cpu + "/topology",
+                {"cluster_cpus", "cluster_cpus_list", "cluster_id", "core_cpus", "core_cpus_list", "core_id",
+                 "core_siblings", "core_siblings_list", "die_cpus", "die_cpus_list", "die_id", "package_cpus",
+                 "package_cpus_list", "physical_package_id", "thread_siblings", "thread_siblings_list"});
         t.Dir(cpu + "/cache");
         t.File(cpu + "/cache/uevent");
         for (unsigned k = 0; k < 4; ++k) {
@@ -382,9 +446,9 @@ void Cpus(Tree& t, unsigned cpus) {
         t.Dir(cpu + "/hotplug");
         t.Files(cpu + "/hotplug", {"fail", "state", "target"});
         t.Dir(cpu + "/thermal_throttle");
-        t.Files(cpu + "/thermal_throttle", {"core_throttle_count", "core_throttle_max_time_ms",
-                                            "core_throttle_total_time_ms", "package_throttle_count",
-                                            "package_throttle_max_time_ms", "package_throttle_total_time_ms"});
+        t.Files(cpu + "/thermal_throttle",
+                {"core_throttle_count", "core_throttle_max_time_ms", "core_throttle_total_time_ms",
+                 "package_throttle_count", "package_throttle_max_time_ms", "package_throttle_total_time_ms"});
         t.Dir(cpu + "/microcode");
         t.Files(cpu + "/microcode", {"processor_flags", "version"});
     }
@@ -392,8 +456,8 @@ void Cpus(Tree& t, unsigned cpus) {
 
 void Memory(Tree& t, unsigned blocks, unsigned nodes) {
     t.Dir("devices/system/memory");
-    t.Files("devices/system/memory", {"auto_online_blocks", "block_size_bytes", "probe", "soft_offline_page",
-                                      "hard_offline_page", "uevent"});
+    t.Files("devices/system/memory",
+            {"auto_online_blocks", "block_size_bytes", "probe", "soft_offline_page", "hard_offline_page", "uevent"});
     t.Dir("devices/system/node");
     t.Dir("bus/memory");
     t.Dir("bus/memory/devices");
@@ -426,12 +490,35 @@ void Memory(Tree& t, unsigned blocks, unsigned nodes) {
 
 void Slabs(Tree& t, unsigned caches) {
     t.Dir("kernel/slab");
-    const std::vector<const char*> attributes = {
-        "aliases", "align", "cache_dma", "cpu_partial", "cpu_slabs", "ctor", "destroy_by_rcu", "hwcache_align",
-        "min_partial", "object_size", "objects", "objects_partial", "objs_per_slab", "order", "partial",
-        "poison", "reclaim_account", "red_zone", "remote_node_defrag_ratio", "sanity_checks", "shrink",
-        "slab_size", "slabs", "slabs_cpu_partial", "store_user", "total_objects", "trace", "usersize",
-        "validate"};
+    const std::vector<const char*> attributes = {"aliases",
+                                                 "align",
+                                                 "cache_dma",
+                                                 "cpu_partial",
+                                                 "cpu_slabs",
+                                                 "ctor",
+                                                 "destroy_by_rcu",
+                                                 "hwcache_align",
+                                                 "min_partial",
+                                                 "object_size",
+                                                 "objects",
+                                                 "objects_partial",
+                                                 "objs_per_slab",
+                                                 "order",
+                                                 "partial",
+                                                 "poison",
+                                                 "reclaim_account",
+                                                 "red_zone",
+                                                 "remote_node_defrag_ratio",
+                                                 "sanity_checks",
+                                                 "shrink",
+                                                 "slab_size",
+                                                 "slabs",
+                                                 "slabs_cpu_partial",
+                                                 "store_user",
+                                                 "total_objects",
+                                                 "trace",
+                                                 "usersize",
+                                                 "validate"};
     for (unsigned k = 0; k < caches; ++k) {
         const std::string cache = Number("kernel/slab/:0000%03u", k);
         t.Dir(cache);
@@ -446,16 +533,33 @@ void VirtualDevices(Tree& t, PciPadding& pci) {
         const std::string name = Number("loop%u", k);
         const std::string loop = "devices/virtual/block/" + name;
         t.Dir(loop);
-        t.Files(loop, {"alignment_offset", "capability", "dev", "discard_alignment", "ext_range", "hidden",
-                       "inflight", "range", "removable", "ro", "size", "stat", "uevent"});
+        t.Files(loop, {"alignment_offset", "capability", "dev", "discard_alignment", "ext_range", "hidden", "inflight",
+                       "range", "removable", "ro", "size", "stat", "uevent"});
         t.Dir(loop + "/holders");
         t.Dir(loop + "/slaves");
         t.Dir(loop + "/queue");
-        t.Files(loop + "/queue", {"add_random", "chunk_sectors", "dax", "discard_granularity", "discard_max_bytes",
-                                  "hw_sector_size", "iostats", "logical_block_size", "max_hw_sectors_kb",
-                                  "max_sectors_kb", "max_segments", "minimum_io_size", "nomerges", "nr_requests",
-                                  "optimal_io_size", "physical_block_size", "read_ahead_kb", "rotational",
-                                  "rq_affinity", "scheduler", "write_cache", "zoned"});
+        t.Files(loop + "/queue", {"add_random",
+                                  "chunk_sectors",
+                                  "dax",
+                                  "discard_granularity",
+                                  "discard_max_bytes",
+                                  "hw_sector_size",
+                                  "iostats",
+                                  "logical_block_size",
+                                  "max_hw_sectors_kb",
+                                  "max_sectors_kb",
+                                  "max_segments",
+                                  "minimum_io_size",
+                                  "nomerges",
+                                  "nr_requests",
+                                  "optimal_io_size",
+                                  "physical_block_size",
+                                  "read_ahead_kb",
+                                  "rotational",
+                                  "rq_affinity",
+                                  "scheduler",
+                                  "write_cache",
+                                  "zoned"});
         Power(t, loop);
         t.Link("class/block/" + name, "../../" + loop);
         t.Link("block/" + name, "../" + loop);
@@ -473,9 +577,9 @@ void VirtualDevices(Tree& t, PciPadding& pci) {
     t.Dir("devices/virtual/net/lo");
     t.Files("devices/virtual/net/lo", {"address", "flags", "ifindex", "mtu", "operstate", "type", "uevent"});
     t.Link("class/net/lo", "../../devices/virtual/net/lo");
-    for (const char* name : {"bonding", "bridge", "dm_mod", "ext4", "fuse", "ip_tables", "ipmi_si", "kvm",
-                             "kvm_intel", "loop", "mbcache", "nf_conntrack", "overlay", "sd_mod", "sg", "tcp_bbr",
-                             "tun", "vfat", "xfs", "zfs"})
+    for (const char* name :
+         {"bonding", "bridge",       "dm_mod",  "ext4",   "fuse", "ip_tables", "ipmi_si", "kvm",  "kvm_intel", "loop",
+          "mbcache", "nf_conntrack", "overlay", "sd_mod", "sg",   "tcp_bbr",   "tun",     "vfat", "xfs",       "zfs"})
         pci.Module(name);
     for (unsigned k = 0; k < 90; ++k) pci.Module(Number("sim_helper_%u", k));
 }
@@ -483,14 +587,47 @@ void VirtualDevices(Tree& t, PciPadding& pci) {
 void Cgroups(Tree& t, unsigned services) {
     t.Dir("fs");
     t.Dir("fs/cgroup");
-    const std::vector<const char*> files = {
-        "cgroup.controllers", "cgroup.events", "cgroup.freeze", "cgroup.kill", "cgroup.max.depth",
-        "cgroup.max.descendants", "cgroup.procs", "cgroup.stat", "cgroup.subtree_control", "cgroup.threads",
-        "cgroup.type", "cpu.idle", "cpu.max", "cpu.max.burst", "cpu.pressure", "cpu.stat", "cpu.weight",
-        "cpu.weight.nice", "io.max", "io.pressure", "io.stat", "io.weight", "memory.current", "memory.events",
-        "memory.events.local", "memory.high", "memory.low", "memory.max", "memory.min", "memory.numa_stat",
-        "memory.oom.group", "memory.peak", "memory.pressure", "memory.stat", "memory.swap.current",
-        "memory.swap.events", "memory.swap.high", "memory.swap.max", "pids.current", "pids.events", "pids.max"};
+    const std::vector<const char*> files = {"cgroup.controllers",
+                                            "cgroup.events",
+                                            "cgroup.freeze",
+                                            "cgroup.kill",
+                                            "cgroup.max.depth",
+                                            "cgroup.max.descendants",
+                                            "cgroup.procs",
+                                            "cgroup.stat",
+                                            "cgroup.subtree_control",
+                                            "cgroup.threads",
+                                            "cgroup.type",
+                                            "cpu.idle",
+                                            "cpu.max",
+                                            "cpu.max.burst",
+                                            "cpu.pressure",
+                                            "cpu.stat",
+                                            "cpu.weight",
+                                            "cpu.weight.nice",
+                                            "io.max",
+                                            "io.pressure",
+                                            "io.stat",
+                                            "io.weight",
+                                            "memory.current",
+                                            "memory.events",
+                                            "memory.events.local",
+                                            "memory.high",
+                                            "memory.low",
+                                            "memory.max",
+                                            "memory.min",
+                                            "memory.numa_stat",
+                                            "memory.oom.group",
+                                            "memory.peak",
+                                            "memory.pressure",
+                                            "memory.stat",
+                                            "memory.swap.current",
+                                            "memory.swap.events",
+                                            "memory.swap.high",
+                                            "memory.swap.max",
+                                            "pids.current",
+                                            "pids.events",
+                                            "pids.max"};
     for (const char* slice : {"fs/cgroup/system.slice", "fs/cgroup/user.slice"}) {
         t.Dir(slice);
         t.Files(slice, files);
@@ -508,9 +645,26 @@ bool PadLikeAServer(const std::string& sys, std::string& why) {
     std::set<unsigned> used;
     UsedBuses(sys, used);
     Tree t(sys);
-    for (const char* dir : {"devices", "bus", "bus/pci", "bus/pci/devices", "bus/pci/drivers", "class",
-                            "class/pci_bus", "class/net", "class/block", "class/nvme", "class/tty", "block", "kernel",
-                            "kernel/iommu_groups", "module", "firmware", "dev", "dev/block", "dev/char", "power"})
+    for (const char* dir : {"devices",
+                            "bus",
+                            "bus/pci",
+                            "bus/pci/devices",
+                            "bus/pci/drivers",
+                            "class",
+                            "class/pci_bus",
+                            "class/net",
+                            "class/block",
+                            "class/nvme",
+                            "class/tty",
+                            "block",
+                            "kernel",
+                            "kernel/iommu_groups",
+                            "module",
+                            "firmware",
+                            "dev",
+                            "dev/block",
+                            "dev/char",
+                            "power"})
         t.Dir(dir);
     PciPadding pci(t, used);
     pci.RootComplex(0x00, 0, Socket(true));

@@ -190,8 +190,7 @@ TEST_F(QuirkHost, WalkAnswersAsTheShellTools) {
 
     const std::vector<Record> records = ProbeInventory(host);
     ASSERT_EQ(records.size(), 8u);
-    const char* const expected[] = {"10772532", nullptr, "10dff100", "10772422",
-                                    "10dff100", "10772031", "N/A",    "N/A"};
+    const char* const expected[] = {"10772532", nullptr, "10dff100", "10772422", "10dff100", "10772031", "N/A", "N/A"};
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (expected[i]) {
             EXPECT_EQ(records[i].at("PciId"), expected[i]) << i;

@@ -5,7 +5,7 @@
 #include "hba/pci_lookup.h"
 #include "hba/pci_lookup_shell.h"
 
-std::string LookupPciId(fcfw::hba::SysfsIndex& index, unsigned domain, unsigned bus, unsigned function,
-                        unsigned first, unsigned second) {
+std::string LookupPciId(fcfw::hba::SysfsIndex& index, unsigned domain, unsigned bus, unsigned function, unsigned first,
+                        unsigned second) {
     return fcfw::hba::ShellLookupPciId(index.Root(), domain, bus, function, first, second);
 }

@@ -105,7 +105,8 @@ protected:
     void SetUp() override {
         for (const char* const* definition : {kBack, kBad, kBackToBad, kGood}) {
             ASSERT_TRUE(Pattern::DefineNamed(definition[0], definition[1], 0));
-            ASSERT_TRUE(WidePattern::DefineNamed(regex_test::Widen(definition[0]), regex_test::Widen(definition[1]), 0));
+            ASSERT_TRUE(
+                WidePattern::DefineNamed(regex_test::Widen(definition[0]), regex_test::Widen(definition[1]), 0));
         }
     }
     static constexpr const char* kBack[] = {"back", "a"};
