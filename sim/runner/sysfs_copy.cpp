@@ -57,7 +57,7 @@ bool SysfsCopy::Show(const std::string& source, const std::string& shown, const 
     }
     for (const std::string& name : Entries(source))
         if (!CopyEntry(source + "/" + name, shown + "/" + name, why)) return false;
-    if (padding == "server" && !PadLikeAServer(shown, why)) return false;
+    if (padding == "server" && !PadLikeAServer(shown, padding_, why)) return false;
     Record("");
     return true;
 }
@@ -65,6 +65,7 @@ bool SysfsCopy::Show(const std::string& source, const std::string& shown, const 
 void SysfsCopy::Record(const std::string& rel) {
     for (const std::string& name : Entries(shown_ + rel)) {
         std::string entry = rel + "/" + name;
+        if (padding_.count(entry)) continue;
         struct stat st;
         if (lstat((shown_ + entry).c_str(), &st) != 0) continue;
         copied_[entry] = st.st_mtim;
@@ -82,6 +83,7 @@ void SysfsCopy::WriteBack() const {
 void SysfsCopy::WriteBackTree(const std::string& rel, std::map<std::string, timespec>& unseen) const {
     for (const std::string& name : Entries(shown_ + rel)) {
         std::string entry = rel + "/" + name;
+        if (padding_.count(entry)) continue;
         struct stat st;
         if (lstat((shown_ + entry).c_str(), &st) != 0) continue;
         auto before = unseen.find(entry);

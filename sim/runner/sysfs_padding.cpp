@@ -22,10 +22,14 @@ namespace {
 // mostly left empty: nothing reads them, and every write costs.
 class Tree {
 public:
-    explicit Tree(std::string top) : top_(std::move(top)) {}
+    Tree(std::string top, std::unordered_set<std::string>& made) : top_(std::move(top)), made_(made) {}
 
     void Dir(const std::string& rel) {
-        if (ok_ && mkdir((top_ + "/" + rel).c_str(), 0755) != 0 && errno != EEXIST) Fail(rel);
+        if (!ok_) return;
+        if (mkdir((top_ + "/" + rel).c_str(), 0755) == 0)
+            Made(rel);
+        else if (errno != EEXIST)
+            Fail(rel);
     }
     void File(const std::string& rel, const std::string& content = std::string()) {
         if (!ok_) return;
@@ -34,6 +38,7 @@ public:
             if (errno != EEXIST) Fail(rel);
             return;
         }
+        Made(rel);
         if (!content.empty() && write(fd, content.data(), content.size()) != static_cast<ssize_t>(content.size()))
             Fail(rel);
         close(fd);
@@ -42,19 +47,26 @@ public:
         for (const char* name : names) File(dir + "/" + name);
     }
     void Link(const std::string& rel, const std::string& target) {
-        if (ok_ && symlink(target.c_str(), (top_ + "/" + rel).c_str()) != 0 && errno != EEXIST) Fail(rel);
+        if (!ok_) return;
+        if (symlink(target.c_str(), (top_ + "/" + rel).c_str()) == 0)
+            Made(rel);
+        else if (errno != EEXIST)
+            Fail(rel);
     }
 
     bool ok() const { return ok_; }
     const std::string& why() const { return why_; }
 
 private:
+    void Made(const std::string& rel) { made_.insert("/" + rel); }
+
     void Fail(const std::string& rel) {
         ok_ = false;
         why_ = "cannot pad " + top_ + "/" + rel + ": " + std::strerror(errno);
     }
 
     std::string top_;
+    std::unordered_set<std::string>& made_;
     bool ok_ = true;
     std::string why_;
 };
@@ -641,10 +653,10 @@ void Cgroups(Tree& t, unsigned services) {
 
 }  // namespace
 
-bool PadLikeAServer(const std::string& sys, std::string& why) {
+bool PadLikeAServer(const std::string& sys, std::unordered_set<std::string>& made, std::string& why) {
     std::set<unsigned> used;
     UsedBuses(sys, used);
-    Tree t(sys);
+    Tree t(sys, made);
     for (const char* dir : {"devices",
                             "bus",
                             "bus/pci",
@@ -670,7 +682,7 @@ bool PadLikeAServer(const std::string& sys, std::string& why) {
     pci.RootComplex(0x00, 0, Socket(true));
     pci.RootComplex(0x80, 1, Socket(false));
     Cpus(t, 112);
-    Memory(t, 1536, 2);
+    Memory(t, 1152, 2);
     Slabs(t, 200);
     VirtualDevices(t, pci);
     Cgroups(t, 60);

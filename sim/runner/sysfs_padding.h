@@ -8,12 +8,14 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 
 namespace fcfw::sim {
 
 // Adds the tree below `sys`. What the host placed there stays as it is, and no
 // PCI function is put on a bus the host's own entries use, so the host's
-// lookups keep their answers. False with why on a failed write.
-bool PadLikeAServer(const std::string& sys, std::string& why);
+// lookups keep their answers. Every entry made goes into `made`, as a path
+// below `sys` with a leading "/". False with why on a failed write.
+bool PadLikeAServer(const std::string& sys, std::unordered_set<std::string>& made, std::string& why);
 
 }  // namespace fcfw::sim

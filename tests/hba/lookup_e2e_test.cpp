@@ -76,11 +76,10 @@ INSTANTIATE_TEST_SUITE_P(Simulated, EveryHost, testing::ValuesIn(SimulatedHosts(
                              return name;
                          });
 
-// One adapter per quirk, on a server-sized /sys. Folders whose names a host
-// file cannot spell are made by a shell, after the host is built.
+// One adapter per quirk. Folders whose names a host file cannot spell are
+// made by a shell, after the host is built.
 const char kQuirkHost[] = R"(
 hba.conf "ql /usr/lib/libqlsdm.so\n"
-sysfs-padding server
 
 # The bridge above the device carries the adapter's location.
 adapter qlogic-bridge
