@@ -31,7 +31,7 @@ private:
 
     std::string source_;
     std::string shown_;
-    std::map<std::string, timespec> copied_;  // relative path -> modification time after the copy
+    std::map<std::string, timespec> copied_;   // relative path -> modification time after the copy
     std::unordered_set<std::string> padding_;  // relative paths of the generated entries
 };
 
