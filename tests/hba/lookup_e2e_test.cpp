@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/hba/discovery_host.h"
+#include "tests/support/real_library_leaks.h"
 
 namespace fcfw::test {
 namespace {
@@ -63,6 +64,7 @@ void ExpectSameDiscovery(SimHost& host) {
 class EveryHost : public SimHostTest, public testing::WithParamInterface<std::string> {};
 
 TEST_P(EveryHost, WalkAnswersAsTheShellTools) {
+    SuppressRealLibraryLeaks();  // the host with the real FC-HBA library
     SimHost host = SimHost::FromFile(GetParam());
     std::size_t adapters = 0;
     EXPECT_EQ(DifferingLookups(host, &adapters), std::vector<std::string>{});
