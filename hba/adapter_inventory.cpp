@@ -24,7 +24,7 @@ std::vector<std::unique_ptr<FcHbaAdapter>> EnumerateAdapters(FcHbaMRA& mra) {
     return adapters;
 }
 
-DiscoveredAdapter MakeRecord(const FcHbaAdapter& adapter) {
+DiscoveredAdapter MakeRecord(const FcHbaAdapter& adapter, fcfw::hba::SysfsIndex& sysfs) {
     DiscoveredAdapter record;
     CopyCut(record.NodeWWN, adapter.NodeWwnText());
     if (!adapter.ports().empty()) CopyCut(record.PortWWN, adapter.ports().front().PortWwnText());
@@ -33,9 +33,9 @@ DiscoveredAdapter MakeRecord(const FcHbaAdapter& adapter) {
     // Without a vendor identity there is no location to search: a lookup at
     // 0000:00:xx.0 would take whatever device sits there (often the host
     // bridge) for the adapter.
-    CopyCut(record.PciId, adapter.HasVendorIdentity()
-                              ? LookupPciId(adapter.PciDomain(), adapter.PciBus(), adapter.PciFunction(), low, high)
-                              : std::string("N/A"));
+    CopyCut(record.PciId, adapter.HasVendorIdentity() ? LookupPciId(sysfs, adapter.PciDomain(), adapter.PciBus(),
+                                                                    adapter.PciFunction(), low, high)
+                                                      : std::string("N/A"));
     std::snprintf(record.SubsystemId, sizeof record.SubsystemId, "%.4x%.4x", low, high);
     CopyCut(record.DriverVersion, adapter.DriverVersion());
     CopyCut(record.FirmwareVersion, adapter.FirmwareVersion());
@@ -53,6 +53,8 @@ int AdapterInventory::Scan(const Progress& progress, const ScanObserver& observe
         FcHbaMRA mra;
         adapters = EnumerateAdapters(mra);
     }
+    // One walk of /sys serves every adapter's lookup, made when the first needs it.
+    fcfw::hba::SysfsIndex sysfs;
     std::size_t done = 0;
     for (const auto& adapter : adapters) {
         if (adapter->TooManyPorts()) {
@@ -60,7 +62,7 @@ int AdapterInventory::Scan(const Progress& progress, const ScanObserver& observe
             if (progress) progress(++done, adapters.size());
             continue;
         }
-        records_.push_back(MakeRecord(*adapter));
+        records_.push_back(MakeRecord(*adapter, sysfs));
         if (observer) observer(*adapter, records_.back());
         if (progress) progress(++done, adapters.size());
     }

@@ -15,6 +15,8 @@ inline constexpr char kHbaConf[] = "/etc/hba.conf";
 // The system bus, where logind takes the block on shutdown and sleep that an
 // install run holds while its flash engine runs.
 inline constexpr char kSystemBusSocket[] = "/run/dbus/system_bus_socket";
+// The kernel's device tree, searched for each adapter's PCI vendor and device IDs.
+inline constexpr char kSysfs[] = "/sys";
 // The package's reference file, in the working directory.
 inline constexpr char kReferenceFile[] = "reference.xml";
 // The package's signed list of hashes and its detached signature, in the

@@ -193,7 +193,9 @@ private:
 
     // After an error the loop still reads one more character before it gives
     // up, and a group body that reaches the end of the text reports again:
-    // the later reports of a failed compile depend on it.
+    // the later reports of a failed compile depend on it. A named reference
+    // whose inlined text fails is the exception: it fails at once, so the
+    // enclosing construct reports with the caret still under its "}".
     bool ParseTokens(Frame& f, Chain& out) {
         while (!cur_.AtEnd()) {
             const Char c = cur_.Next();
@@ -203,8 +205,9 @@ private:
             } else if (c == Char(')')) {
                 if (InGroup(f)) return CloseGroup(f, out);
                 cur_.Report();
-            } else {
-                ParseItem(c, f);
+            } else if (!ParseItem(c, f) && inlined_failed_) {
+                inlined_failed_ = false;
+                return false;
             }
         }
         return EndOfText(f, out);
@@ -425,7 +428,10 @@ private:
         cur_.text = saved_source;
         cur_.position = close + 1;
         cur_.flags = saved_flags;
-        if (!ok || cur_.error) return false;
+        if (!ok || cur_.error) {
+            inlined_failed_ = true;
+            return false;
+        }
         f.tail->next = inlined.first;
         f.tail = inlined.last;
         return true;
@@ -435,6 +441,7 @@ private:
     ParseCursor<F> cur_;
     ClassParserT<F> classes_;
     std::vector<String> inlining_;  // names being inlined on the current path
+    bool inlined_failed_ = false;   // the last named reference failed in its inlined text
     MemoSafetyT<F> memo_safety_;
 };
 

@@ -124,6 +124,9 @@ struct HostDescription {
     // A socket on the real machine shown as the host's system bus; without
     // it the host has no system bus.
     std::string system_bus;
+    // "server": the runner pads /sys with a two-socket server's tree (other
+    // PCI functions, CPUs, memory blocks, ...) around the host's own entries.
+    std::string sysfs_padding;
     // Fixture-only directives written by the runner.
     std::string fixture_for;
     std::string trace_path;

@@ -194,6 +194,12 @@ private:
                 return Fail("system-bus takes the absolute path of a socket");
             return true;
         }
+        if (k == "sysfs-padding") {
+            CloseBlocks();
+            if (l.rest != "server") return Fail("sysfs-padding takes server");
+            host_.sysfs_padding = l.rest;
+            return true;
+        }
         if (k == "fixture-for") return CloseBlocks(), Value(l.rest, host_.fixture_for);
         if (k == "trace") return CloseBlocks(), Value(l.rest, host_.trace_path);
         if (k == "records") return CloseBlocks(), Value(l.rest, host_.records_path);

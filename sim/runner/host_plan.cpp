@@ -27,6 +27,7 @@ HostPlan PlanHost(const HostDescription& host, const std::string& work) {
     plan.records = work + "/engines.log";
     plan.var_vbx_read_only = host.var_vbx_read_only;
     plan.system_bus = host.system_bus;
+    plan.sysfs_padding = host.sysfs_padding;
     std::set<std::string> placed;
     for (const FileSpec& f : host.files) placed.insert(f.path);
     for (const LibrarySpec& lib : host.libraries) placed.insert(lib.path);

@@ -91,7 +91,7 @@ public:
         if (mount(plan_.root.c_str(), view_.c_str(), nullptr, MS_BIND, nullptr) != 0)
             return Failed(why, "cannot bind " + plan_.root);
         if (!Fill("/", why)) return false;
-        if (!sysfs_.Show(plan_.root + "/sys", view_ + "/sys", why)) return false;
+        if (!sysfs_.Show(plan_.root + "/sys", view_ + "/sys", plan_.sysfs_padding, why)) return false;
         // The host folder and the log directory are the real folders, shared by every
         // command on the host.
         if (!BindOver(plan_.work, view_ + plan_.work, why) ||

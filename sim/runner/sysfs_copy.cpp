@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sim/runner/file_util.h"
+#include "sim/runner/sysfs_padding.h"
 
 namespace fcfw::sim {
 
@@ -46,7 +47,8 @@ bool Same(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec &&
 
 }  // namespace
 
-bool SysfsCopy::Show(const std::string& source, const std::string& shown, std::string& why) {
+bool SysfsCopy::Show(const std::string& source, const std::string& shown, const std::string& padding,
+                     std::string& why) {
     source_ = source;
     shown_ = shown;
     if (mount("fcfw-sim-sysfs", shown.c_str(), "tmpfs", 0, "mode=0755") != 0) {
@@ -55,6 +57,7 @@ bool SysfsCopy::Show(const std::string& source, const std::string& shown, std::s
     }
     for (const std::string& name : Entries(source))
         if (!CopyEntry(source + "/" + name, shown + "/" + name, why)) return false;
+    if (padding == "server" && !PadLikeAServer(shown, padding_, why)) return false;
     Record("");
     return true;
 }
@@ -62,6 +65,7 @@ bool SysfsCopy::Show(const std::string& source, const std::string& shown, std::s
 void SysfsCopy::Record(const std::string& rel) {
     for (const std::string& name : Entries(shown_ + rel)) {
         std::string entry = rel + "/" + name;
+        if (padding_.count(entry)) continue;
         struct stat st;
         if (lstat((shown_ + entry).c_str(), &st) != 0) continue;
         copied_[entry] = st.st_mtim;
@@ -79,6 +83,7 @@ void SysfsCopy::WriteBack() const {
 void SysfsCopy::WriteBackTree(const std::string& rel, std::map<std::string, timespec>& unseen) const {
     for (const std::string& name : Entries(shown_ + rel)) {
         std::string entry = rel + "/" + name;
+        if (padding_.count(entry)) continue;
         struct stat st;
         if (lstat((shown_ + entry).c_str(), &st) != 0) continue;
         auto before = unseen.find(entry);

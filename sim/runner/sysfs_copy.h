@@ -10,13 +10,17 @@
 
 #include <map>
 #include <string>
+#include <unordered_set>
 
 namespace fcfw::sim {
 
 class SysfsCopy {
 public:
-    // Mounts a tmpfs at shown and copies the tree at source into it.
-    bool Show(const std::string& source, const std::string& shown, std::string& why);
+    // Mounts a tmpfs at shown and copies the tree at source into it. A
+    // padding ("server", see sysfs_padding.h) is then generated around the
+    // copy, in the tmpfs only: it is made anew for every command, and
+    // WriteBack passes over it (what a command changes inside it is lost).
+    bool Show(const std::string& source, const std::string& shown, const std::string& padding, std::string& why);
     // Writes back what changed in the copy since Show: new and modified
     // entries, and removes the removed ones.
     void WriteBack() const;
@@ -27,7 +31,8 @@ private:
 
     std::string source_;
     std::string shown_;
-    std::map<std::string, timespec> copied_;  // relative path -> modification time after the copy
+    std::map<std::string, timespec> copied_;   // relative path -> modification time after the copy
+    std::unordered_set<std::string> padding_;  // relative paths of the generated entries
 };
 
 }  // namespace fcfw::sim

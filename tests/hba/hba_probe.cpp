@@ -2,15 +2,26 @@
 // end-to-end tests, which run it on simulated hosts next to the real fcfw:
 //   hba_probe registry   the library and adapter tables after a load and count
 //   hba_probe inventory  the records of one inventory scan
-// Both name every library that stays loaded when it should not ("resident").
+//   hba_probe inventory-recorded
+//                        the same with the shell replaced by one that records
+//                        every command instead of running it, then the commands
+//   hba_probe lookups    per adapter, the PCI ID of its record (the walk) and
+//                        the one the shell tools' lookup gives
+// The first two name every library that stays loaded when it should not
+// ("resident").
 #include <dlfcn.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "hba/adapter_inventory.h"
+#include "hba/fchba_adapter.h"
 #include "hba/hba_registry.h"
+#include "hba/pci_lookup_shell.h"
 #include "hba/vendor_library.h"
+#include "paths/host_paths.h"
+#include "tests/support/recording_shell.h"
 
 namespace {
 
@@ -88,11 +99,36 @@ int PrintInventory() {
     return 0;
 }
 
+int PrintRecordedInventory() {
+    fcfw::test::RecordingShell shell;
+    const int result = PrintInventory();
+    std::printf("commands %zu\n", shell.Commands().size());
+    for (const std::string& command : shell.Commands()) std::printf("command %s\n", command.c_str());
+    return result;
+}
+
+int PrintLookups() {
+    AdapterInventory inventory;
+    std::size_t index = 0;
+    inventory.Scan(nullptr, [&index](const FcHbaAdapter& adapter, const DiscoveredAdapter& record) {
+        const unsigned low = adapter.SubsystemIds() & 0xFFFFu;
+        const unsigned high = adapter.SubsystemIds() >> 16;
+        const std::string shell = adapter.HasVendorIdentity()
+                                      ? fcfw::hba::ShellLookupPciId(fcfw::paths::kSysfs, adapter.PciDomain(),
+                                                                    adapter.PciBus(), adapter.PciFunction(), low, high)
+                                      : std::string("N/A");
+        std::printf("lookup %zu walk [%s] shell [%s]\n", index++, record.PciId, shell.c_str());
+    });
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "registry") == 0) return PrintRegistry();
     if (argc == 2 && std::strcmp(argv[1], "inventory") == 0) return PrintInventory();
-    std::fprintf(stderr, "usage: hba_probe registry|inventory\n");
+    if (argc == 2 && std::strcmp(argv[1], "inventory-recorded") == 0) return PrintRecordedInventory();
+    if (argc == 2 && std::strcmp(argv[1], "lookups") == 0) return PrintLookups();
+    std::fprintf(stderr, "usage: hba_probe registry|inventory|inventory-recorded|lookups\n");
     return 2;
 }

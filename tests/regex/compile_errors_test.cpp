@@ -84,6 +84,57 @@ TEST_P(CompileErrors, WideReportIsTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(Reports, CompileErrors, testing::ValuesIn(kErrors));
 
+// Patterns that reference "bad", whose registered text fails when it is
+// inlined: "bad" is "{back}" and "back" is "{bad}" (each compiled when it was
+// registered, "back" first as "a"), so inlining "bad" meets "bad" again. The
+// first report is that of the inner "{bad}". A reference whose inlined text
+// fails fails at once: the enclosing group reports with the caret under the
+// "}", and only groups further out read one more character. A name that is
+// not registered is reported by the reference, and the group reads on.
+const std::string kLoop = Report("{bad}", " ", kPlain);
+const ErrorCase kNamedErrors[] = {
+    {"x{bad}", kLoop},
+    {"x({bad})", kLoop + Report("x({bad})", "      ", kMeta)},
+    {"x(({bad}))", kLoop + Report("x(({bad}))", "       ", kMeta) + Report("x(({bad}))", "        ", kMeta)},
+    {"({good}{bad}c)", kLoop + Report("({good}{bad}c)", "           ", kMeta)},
+    {"x({nosuch})", Report("x({nosuch})", "  ", kPlain) + Report("x({nosuch})", "   ", kPlain)},
+};
+
+class NamedCompileErrors : public testing::TestWithParam<ErrorCase> {
+protected:
+    void SetUp() override {
+        for (const char* const* definition : {kBack, kBad, kBackToBad, kGood}) {
+            ASSERT_TRUE(Pattern::DefineNamed(definition[0], definition[1], 0));
+            ASSERT_TRUE(
+                WidePattern::DefineNamed(regex_test::Widen(definition[0]), regex_test::Widen(definition[1]), 0));
+        }
+    }
+    static constexpr const char* kBack[] = {"back", "a"};
+    static constexpr const char* kBad[] = {"bad", "{back}"};
+    static constexpr const char* kBackToBad[] = {"back", "{bad}"};
+    static constexpr const char* kGood[] = {"good", "b"};
+    void TearDown() override {
+        Pattern::ClearNamed();
+        WidePattern::ClearNamed();
+    }
+};
+
+TEST_P(NamedCompileErrors, NarrowReportIsByteExact) {
+    testing::internal::CaptureStderr();
+    std::unique_ptr<Pattern> p(Pattern::Compile(GetParam().pattern));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), GetParam().report);
+    EXPECT_EQ(p, nullptr);
+}
+
+TEST_P(NamedCompileErrors, WideReportIsTheSame) {
+    testing::internal::CaptureStderr();
+    std::unique_ptr<WidePattern> p(WidePattern::Compile(regex_test::Widen(GetParam().pattern)));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), GetParam().report);
+    EXPECT_EQ(p, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, NamedCompileErrors, testing::ValuesIn(kNamedErrors));
+
 TEST(CompileErrors, WideReportDoesNotSilenceLaterNarrowOutput) {
     testing::internal::CaptureStderr();
     std::unique_ptr<WidePattern> w(WidePattern::Compile(L"\x263A)"));
