@@ -115,7 +115,7 @@ KitFolder::Inside::Inside(const KitFolder& folder) {
 }
 
 KitFolder::Inside::~Inside() {
-    if (entered_) (void)fchdir(previous_);
+    if (entered_) (void)!fchdir(previous_);
     if (previous_ >= 0) close(previous_);
 }
 
