@@ -1,4 +1,5 @@
 #include "component/package_trust.h"
+#include "component/unique_fd.h"
 
 #include <fcntl.h>
 #include <glob.h>
@@ -20,20 +21,7 @@ namespace {
 using fcfw::paths::kHashList;
 using fcfw::paths::kHashListSignature;
 
-// A descriptor closed on every path.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
+using Descriptor = UniqueFd;
 
 const char kMissing[] = "listed in SHA256SUMS but missing";
 const char kMustBeSigned[] = "missing: a keyring is installed, so the package must be signed";
@@ -78,10 +66,10 @@ int OpenInPackage(int dir, const std::string& name, std::string* reason) {
 // The whole content of `name` in the folder, read through one descriptor.
 bool ReadInPackage(int dir, const std::string& name, std::string* bytes, std::string* reason) {
     const Descriptor fd(OpenInPackage(dir, name, reason));
-    if (fd.get() < 0) return false;
+    if (fd.Get() < 0) return false;
     char buffer[8192];
     ssize_t got;
-    while ((got = read(fd.get(), buffer, sizeof buffer)) > 0) bytes->append(buffer, static_cast<std::size_t>(got));
+    while ((got = read(fd.Get(), buffer, sizeof buffer)) > 0) bytes->append(buffer, static_cast<std::size_t>(got));
     if (got < 0) *reason = "cannot be read: " + fcfw::console::ErrnoText(errno);
     return got == 0;
 }
@@ -90,8 +78,8 @@ bool ReadInPackage(int dir, const std::string& name, std::string* bytes, std::st
 std::string FileProblem(int dir, const std::string& name, const std::string& hash) {
     std::string reason;
     const Descriptor fd(OpenInPackage(dir, name, &reason));
-    if (fd.get() < 0) return reason;
-    const std::string actual = Sha256OfDescriptor(fd.get());
+    if (fd.Get() < 0) return reason;
+    const std::string actual = Sha256OfDescriptor(fd.Get());
     if (actual.empty()) return "cannot be read";
     return actual == hash ? std::string() : "does not match its hash in SHA256SUMS";
 }
@@ -135,11 +123,11 @@ PackageTrust Refused(const std::string& file, const std::string& reason) {
 // The verdict once a keyring is known to be installed.
 PackageTrust VerifyAgainst(const std::string& folder, const std::vector<std::string>& keyrings) {
     const Descriptor dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0) return Refused(folder, "the package folder cannot be opened");
+    if (dir.Get() < 0) return Refused(folder, "the package folder cannot be opened");
     std::string list, signature, reason;
-    if (!ReadInPackage(dir.get(), kHashList, &list, &reason))
+    if (!ReadInPackage(dir.Get(), kHashList, &list, &reason))
         return Refused(kHashList, reason == kMissing ? kMustBeSigned : reason);
-    if (!ReadInPackage(dir.get(), kHashListSignature, &signature, &reason))
+    if (!ReadInPackage(dir.Get(), kHashListSignature, &signature, &reason))
         return Refused(kHashListSignature, reason == kMissing ? kMustBeSigned : reason);
     const SignatureVerdict verdict = CheckSignature(list, signature, keyrings);
     if (!verdict.valid) return Refused(kHashListSignature, verdict.reason);
@@ -151,7 +139,7 @@ PackageTrust VerifyAgainst(const std::string& folder, const std::vector<std::str
         }
     }
     for (const auto& [name, hash] : trust.files) {
-        const std::string problem = FileProblem(dir.get(), name, hash);
+        const std::string problem = FileProblem(dir.Get(), name, hash);
         if (!problem.empty()) return Refused(name, problem);
     }
     trust.state = PackageTrust::State::kVerified;
@@ -213,7 +201,7 @@ bool RecheckBeforeUse(ComponentLog& log, const std::string& pattern) {
     for (const std::string& name : Matches(".", WithoutDotSlash(pattern))) {
         const auto listed = trust.files.find(name);
         const std::string problem = listed == trust.files.end() ? "used by fcfw but not listed in SHA256SUMS"
-                                                                : FileProblem(dir.get(), name, listed->second);
+                                                                : FileProblem(dir.Get(), name, listed->second);
         if (!problem.empty()) {
             log << "Verifying package...";
             return Refuse(log, Refused(name, problem));

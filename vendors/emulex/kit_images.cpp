@@ -1,4 +1,5 @@
 #include "vendors/emulex/kit_images.h"
+#include "component/unique_fd.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,19 +20,7 @@ namespace fcfw::emulex {
 
 namespace {
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
+using Descriptor = fcfw::component::UniqueFd;
 
 struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
@@ -91,18 +80,18 @@ std::optional<std::string> StageOne(const std::string& package, const std::strin
 int CopyPlainFile(const std::string& from, const std::string& to) {
     const Descriptor in(open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat info;
-    if (in.get() < 0 || fstat(in.get(), &info) != 0) return errno;
+    if (in.Get() < 0 || fstat(in.Get(), &info) != 0) return errno;
     if (!S_ISREG(info.st_mode)) return EINVAL;
     // New, never an existing file or link; the mode as cp would give it.
     const Descriptor out(open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, info.st_mode & 0777));
-    if (out.get() < 0) return errno;
+    if (out.Get() < 0) return errno;
     std::vector<char> buffer(64 * 1024);
     for (;;) {
-        const ssize_t got = read(in.get(), buffer.data(), buffer.size());
+        const ssize_t got = read(in.Get(), buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return errno;
         if (got == 0) return 0;
-        if (!WriteAll(out.get(), buffer.data(), static_cast<std::size_t>(got))) return errno != 0 ? errno : EIO;
+        if (!WriteAll(out.Get(), buffer.data(), static_cast<std::size_t>(got))) return errno != 0 ? errno : EIO;
     }
 }
 
