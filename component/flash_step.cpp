@@ -21,6 +21,7 @@ volatile sig_atomic_t g_said = 0;
 // Made before any signal can come: the handler may only write them.
 char g_lines[kCount][256];
 struct sigaction g_previous[kCount];
+sigset_t g_previous_mask;
 const FlashStep* g_current = nullptr;
 
 void Defer(int signal) {
@@ -67,12 +68,20 @@ FlashStep::FlashStep(int lock_descriptor) : locked_(lock_descriptor >= 0) {
     for (int signal : kDeferred) sigaddset(&deferring.sa_mask, signal);
     deferring.sa_flags = SA_RESTART;
     for (int i = 0; i < kCount; ++i) (void)sigaction(kDeferred[i], &deferring, &g_previous[i]);
+    // A caller may have started the program with them blocked (a supervisor
+    // that reads its own signals often leaves its mask to its children):
+    // they would then stay pending, unseen, and take effect nowhere. While
+    // the step lasts they are ours to see.
+    (void)sigprocmask(SIG_UNBLOCK, &deferring.sa_mask, &g_previous_mask);
     g_current = this;
 }
 
 FlashStep::~FlashStep() {
     g_current = nullptr;
-    // A signal that comes after this cannot cut a flash short any more.
+    // A signal that comes after this cannot cut a flash short any more. The
+    // caller's mask comes back first, so that a signal it blocked stays
+    // blocked rather than meeting the old handler.
+    (void)sigprocmask(SIG_SETMASK, &g_previous_mask, nullptr);
     for (int i = 0; i < kCount; ++i) (void)sigaction(kDeferred[i], &g_previous[i], nullptr);
 }
 

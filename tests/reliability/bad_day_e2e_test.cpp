@@ -64,6 +64,17 @@ std::vector<SignalRow> SignalRows() {
              Flashed("./qvqlafwupdate /s") + "NOTICE : " + name + " was received during the flash; the run ends now.\n",
              "fcfw: " + name + " received: the flash goes on, and the run ends as soon as the flash engine has ended"});
     }
+    // A caller that started fcfw with the signals blocked (supervisors that
+    // read their own signals may pass on their mask): they are seen all the
+    // same.
+    const std::string blocked =
+        "perl -MPOSIX -e 'sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGINT, SIGTERM, SIGHUP, SIGQUIT)); "
+        "exec @ARGV' \"$F\" /s & P=$!; ";
+    rows.push_back(
+        {"SIGTERM to a run started with the signals blocked",
+         blocked + kUntilStarted + "kill -TERM $P; sleep 0.2; " + kProbeLock + "wait $P; echo \"status $?\"", 1,
+         Flashed("./qvqlafwupdate /s") + "NOTICE : SIGTERM was received during the flash; the run ends now.\n",
+         "fcfw: SIGTERM received: the flash goes on, and the run ends as soon as the flash engine has ended"});
     // Ctrl-C at a terminal goes to its foreground process group: fcfw's,
     // not the engine's.
     rows.push_back(
