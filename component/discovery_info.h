@@ -2,6 +2,8 @@
 // what an install would do.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,9 @@ struct DeviceEntry {
     std::wstring busnumber;
     std::wstring funcnumber;
     std::vector<FirmwareItem> fw_items;
+    // The inventory position of the adapter the entry covers; none when the
+    // entry comes from elsewhere (the Emulex kit's query names no adapter).
+    std::optional<std::size_t> adapter;
 };
 
 struct DiscoveryInfo {

@@ -24,6 +24,8 @@ const char* SourceText(IdentitySource source) {
     return "none";
 }
 
+}  // namespace
+
 // The versions and model are the record's, exactly what the components
 // compare; the rest comes from the adapter object.
 AdapterView ViewOf(const FcHbaAdapter& adapter, const DiscoveredAdapter& record) {
@@ -50,8 +52,6 @@ AdapterView ViewOf(const FcHbaAdapter& adapter, const DiscoveredAdapter& record)
     view.library_path = FieldText(library.path);
     return view;
 }
-
-}  // namespace
 
 std::vector<AdapterView> ListAdapters(const ScanProgress& progress) {
     std::vector<AdapterView> views;

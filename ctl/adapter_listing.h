@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "hba/discovered_adapter.h"
+
+class FcHbaAdapter;
+
 namespace fcfw::ctl {
 
 struct PciLocation {
@@ -36,6 +40,10 @@ struct AdapterView {
     std::string library_name;     // the /etc/hba.conf line of the library reporting it
     std::string library_path;
 };
+
+// The view of one adapter while a scan still holds it (the registry loaded);
+// device_id is left empty: the component makes it.
+AdapterView ViewOf(const FcHbaAdapter& adapter, const DiscoveredAdapter& record);
 
 // Called after each adapter is read: (adapters read, adapters found).
 using ScanProgress = std::function<void(std::size_t, std::size_t)>;

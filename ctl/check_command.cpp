@@ -1,7 +1,5 @@
 #include "ctl/check_command.h"
 
-#include <iostream>
-
 #include "ctl/package_check.h"
 #include "ctl/package_contents.h"
 #include "ctl/signature_report.h"
@@ -55,19 +53,17 @@ std::string CheckText(const std::string& package, const Findings& findings,
     return text.substr(0, at) + SignatureText(package, trust) + text.substr(at);
 }
 
-int RunCheck(const std::string& given, bool json) {
+Outcome RunCheck(const std::string& given) {
     std::string package;
     std::string error;
-    if (!ResolvePackage(given, &package, &error)) {
-        std::cerr << "fcfwctl: " << error << "\n";
-        return 2;
-    }
+    if (!ResolvePackage(given, &package, &error)) return Failed(2, error);
     const fcfw::component::PackageTrust trust = PackageSignature(package);
     const Findings findings = CheckPackage(package);
-    std::cout << (json ? JsonText(CheckJson(package, findings, trust)) : CheckText(package, findings, trust));
-    std::cout.flush();
-    if (!std::cout) return 2;
-    return PackageOk(WithSignature(findings, trust)) ? 0 : 1;
+    Outcome outcome;
+    outcome.status = PackageOk(WithSignature(findings, trust)) ? 0 : 1;
+    outcome.body = CheckJson(package, findings, trust);
+    outcome.text = CheckText(package, findings, trust);
+    return outcome;
 }
 
 }  // namespace fcfw::ctl

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "component/package_trust.h"
+#include "ctl/command_outcome.h"
 #include "ctl/finding.h"
-#include "ctl/json_output.h"
 
 namespace fcfw::ctl {
 
-int RunCheck(const std::string& package, bool json);
+Outcome RunCheck(const std::string& package);
 
 Json CheckJson(const std::string& package, const Findings& findings);
 std::string CheckText(const std::string& package, const Findings& findings);

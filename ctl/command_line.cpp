@@ -77,6 +77,8 @@ bool ParseCommandLine(int argc, char** argv, Options* options, std::string* erro
             return false;
         }
         operand = argv[optind++];
+        // Known early, so that a usage error ends with the command's own status.
+        options->command = CommandNamed(operand.c_str());
     }
     return options->help || options->version || TakeCommand(operand, options, error);
 }
@@ -97,7 +99,10 @@ std::string UsageText() {
            "  -h, --help         print this text and exit\n"
            "  -V, --version      print the version and exit\n"
            "\n"
-           "Exit status: 0 the command ran, 1 check found problems, 2 usage or runtime error.\n"
+           "Exit status:\n"
+           "  0  the command ran; for plan: an install run would flash\n"
+           "  1  check found problems; plan failed (its usage and runtime errors)\n"
+           "  2  usage or runtime error; for plan: nothing would be flashed\n"
            "fcfwctl never writes the component log, never flashes and never writes into the package.\n";
 }
 

@@ -1,7 +1,6 @@
 #include "ctl/devices_command.h"
 
 #include <cstdio>
-#include <iostream>
 
 #include "component/discovery_count.h"
 #include "ctl/text_table.h"
@@ -23,11 +22,12 @@ std::string Joined(const std::vector<std::string>& parts) {
     return text;
 }
 
+Json PciJson(const AdapterView& a) {
+    if (!a.pci_location) return nullptr;
+    return {{"domain", a.pci_location->domain}, {"bus", a.pci_location->bus}, {"function", a.pci_location->function}};
+}
+
 Json AdapterJson(const AdapterView& a) {
-    Json pci = nullptr;
-    if (a.pci_location)
-        pci = {
-            {"domain", a.pci_location->domain}, {"bus", a.pci_location->bus}, {"function", a.pci_location->function}};
     return {{"name", a.name},
             {"manufacturer", a.manufacturer},
             {"model", a.model},
@@ -36,7 +36,7 @@ Json AdapterJson(const AdapterView& a) {
             {"hardware_version", a.hardware_version},
             {"node_wwn", a.node_wwn},
             {"port_wwns", a.port_wwns},
-            {"pci_location", pci},
+            {"pci_location", PciJson(a)},
             {"pci_id", a.pci_id},
             {"subsystem_id", a.subsystem_id},
             {"device_id", a.device_id},
@@ -48,6 +48,14 @@ Json AdapterJson(const AdapterView& a) {
 }
 
 }  // namespace
+
+Json AdapterIdentityJson(const AdapterView& a) {
+    return {{"name", a.name},
+            {"serial_number", a.serial_number},
+            {"node_wwn", a.node_wwn},
+            {"port_wwns", a.port_wwns},
+            {"pci_location", PciJson(a)}};
+}
 
 Json DevicesJson(const std::vector<AdapterView>& adapters) {
     Json list = Json::array();
@@ -67,16 +75,17 @@ std::string DevicesTable(const std::vector<AdapterView>& adapters) {
     return table.Text() + std::to_string(adapters.size()) + (adapters.size() == 1 ? " adapter\n" : " adapters\n");
 }
 
-int RunDevices(bool json) {
+Outcome RunDevices() {
     std::vector<AdapterView> adapters;
     {
         // The count fcfw shows while it discovers, on a terminal only.
         fcfw::console::DiscoveryCount count;
         adapters = ListAdapters([&count](std::size_t done, std::size_t total) { count.Show(done, total); });
     }
-    std::cout << (json ? JsonText(DevicesJson(adapters)) : DevicesTable(adapters));
-    std::cout.flush();
-    return std::cout ? 0 : 2;
+    Outcome outcome;
+    outcome.body = DevicesJson(adapters);
+    outcome.text = DevicesTable(adapters);
+    return outcome;
 }
 
 }  // namespace fcfw::ctl

@@ -5,11 +5,15 @@
 #include <vector>
 
 #include "ctl/adapter_listing.h"
-#include "ctl/json_output.h"
+#include "ctl/command_outcome.h"
 
 namespace fcfw::ctl {
 
-int RunDevices(bool json);
+Outcome RunDevices();
+
+// The keys that tell one adapter from another, named as in DevicesJson: what
+// other documents carry to be joined with it.
+Json AdapterIdentityJson(const AdapterView& adapter);
 
 Json DevicesJson(const std::vector<AdapterView>& adapters);
 std::string DevicesTable(const std::vector<AdapterView>& adapters);

@@ -1,5 +1,6 @@
 // fcfwctl: read-only questions about this host's Fibre Channel adapters and a
 // firmware package, answered by the same code as fcfw.
+#include <cstring>
 #include <iostream>
 
 #include "ctl/check_command.h"
@@ -10,15 +11,39 @@
 
 namespace {
 
-int RunCommand(const fcfw::ctl::Options& options) {
-    using fcfw::ctl::Command;
-    switch (options.command) {
-        case Command::kDevices: return fcfw::ctl::RunDevices(options.json);
-        case Command::kPlan: return fcfw::ctl::RunPlan(options.package, options.json);
-        case Command::kCheck: return fcfw::ctl::RunCheck(options.package, options.json);
+using fcfw::ctl::Command;
+
+const char* CommandWord(Command command) {
+    switch (command) {
+        case Command::kDevices: return "devices";
+        case Command::kPlan: return "plan";
+        case Command::kCheck: return "check";
         case Command::kNone: break;
     }
-    return 2;
+    return "";
+}
+
+// plan keeps 2 for "nothing to do"; its errors are 1.
+int ErrorStatus(Command command) { return command == Command::kPlan ? fcfw::ctl::kPlanError : 2; }
+
+fcfw::ctl::Outcome RunCommand(const fcfw::ctl::Options& options) {
+    switch (options.command) {
+        case Command::kDevices: return fcfw::ctl::RunDevices();
+        case Command::kPlan: return fcfw::ctl::RunPlan(options.package);
+        case Command::kCheck: return fcfw::ctl::RunCheck(options.package);
+        case Command::kNone: break;
+    }
+    return fcfw::ctl::Failed(2, "no command given");
+}
+
+// A usage error is still answered in JSON when --json was among the words,
+// wherever the parse stopped.
+bool AskedForJson(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) break;
+        if (std::strcmp(argv[i], "--json") == 0 || std::strcmp(argv[i], "-j") == 0) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -27,8 +52,14 @@ int main(int argc, char** argv) {
     fcfw::ctl::Options options;
     std::string error;
     if (!fcfw::ctl::ParseCommandLine(argc, argv, &options, &error)) {
-        std::cerr << "fcfwctl: " << error << "\nTry 'fcfwctl --help' for more information.\n";
-        return 2;
+        const int status = ErrorStatus(options.command);
+        if (AskedForJson(argc, argv)) {
+            fcfw::ctl::Print(CommandWord(options.command), true, fcfw::ctl::Failed(status, error), status);
+        } else {
+            std::cerr << "fcfwctl: " << error << "\n";
+        }
+        std::cerr << "Try 'fcfwctl --help' for more information.\n";
+        return status;
     }
     if (options.help) {
         std::cout << fcfw::ctl::UsageText();
@@ -38,5 +69,6 @@ int main(int argc, char** argv) {
         std::cout << "fcfwctl " FCFW_VERSION "\n";
         return 0;
     }
-    return RunCommand(options);
+    return fcfw::ctl::Print(CommandWord(options.command), options.json, RunCommand(options),
+                            ErrorStatus(options.command));
 }

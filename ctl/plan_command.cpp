@@ -1,8 +1,9 @@
 #include "ctl/plan_command.h"
 
-#include <iostream>
+#include <strings.h>
 
 #include "component/text_convert.h"
+#include "ctl/devices_command.h"
 #include "ctl/signature_report.h"
 #include "ctl/text_table.h"
 
@@ -19,19 +20,34 @@ Json ItemJson(const FirmwareItem& item) {
             {"message", Text(item.message)}, {"shared", Text(item.shared)}};
 }
 
-Json DeviceJson(const DeviceEntry& entry) {
+// The adapter a row covers: the one the entry was made of, or else the only
+// adapter with the row's identity; none when identical adapters leave it open.
+const AdapterView* RowAdapter(const DeviceEntry& entry, const ProgramPlan& plan) {
+    if (entry.adapter) return *entry.adapter < plan.adapters.size() ? &plan.adapters[*entry.adapter] : nullptr;
+    const std::string identity = Text(entry.device_id);
+    const AdapterView* found = nullptr;
+    for (const AdapterView& adapter : plan.adapters) {
+        if (strcasecmp(adapter.device_id.c_str(), identity.c_str()) != 0) continue;
+        if (found) return nullptr;
+        found = &adapter;
+    }
+    return found;
+}
+
+Json DeviceJson(const DeviceEntry& entry, const AdapterView* adapter) {
     Json items = Json::array();
     for (const FirmwareItem& item : entry.fw_items) items.push_back(ItemJson(item));
     return {{"device_id", Text(entry.device_id)},
             {"product_id", Text(entry.product_id)},
             {"busnumber", Text(entry.busnumber)},
             {"funcnumber", Text(entry.funcnumber)},
+            {"adapter", adapter ? AdapterIdentityJson(*adapter) : Json(nullptr)},
             {"items", items}};
 }
 
 Json ProgramJson(const ProgramPlan& plan) {
     Json devices = Json::array();
-    for (const DeviceEntry& entry : plan.report.devices) devices.push_back(DeviceJson(entry));
+    for (const DeviceEntry& entry : plan.report.devices) devices.push_back(DeviceJson(entry, RowAdapter(entry, plan)));
     return {{"program", plan.program.program},
             {"vendor", plan.program.vendor_name},
             {"discovery_status", plan.discovery_status},
@@ -55,11 +71,13 @@ std::string ProgramText(const ProgramPlan& plan) {
             "; with /f: " + YesNo(plan.would_flash_forced) + "\n";
     text += "  engine: " + plan.engine_command + "   with /f: " + plan.engine_command_forced + "\n";
     if (plan.report.devices.empty()) return text + "  no adapter of this host matches the package\n";
-    TextTable table({"  DEVICE ID", "PRODUCT", "ITEM", "ACTIVE", "PACKAGE", "ACTION"});
+    TextTable table({"  DEVICE ID", "PRODUCT", "ADAPTER", "NODE WWN", "ITEM", "ACTIVE", "PACKAGE", "ACTION"});
     for (const DeviceEntry& entry : plan.report.devices) {
+        const AdapterView* adapter = RowAdapter(entry, plan);
         for (const FirmwareItem& item : entry.fw_items) {
-            table.AddRow({"  " + Text(entry.device_id), Text(entry.product_id), Text(item.type),
-                          Text(item.active_version), Text(item.version), Text(item.action)});
+            table.AddRow({"  " + Text(entry.device_id), Text(entry.product_id), adapter ? adapter->name : "-",
+                          adapter ? adapter->node_wwn : "-", Text(item.type), Text(item.active_version),
+                          Text(item.version), Text(item.action)});
         }
     }
     return text + table.Text();
@@ -97,33 +115,33 @@ std::string PlanText(const std::string& package, const std::vector<ProgramPlan>&
     return text.substr(0, first) + SignatureText(package, trust) + text.substr(first);
 }
 
-int RunPlan(const std::string& given, bool json) {
+Outcome RunPlan(const std::string& given) {
     std::string package;
     std::string error;
-    if (!ResolvePackage(given, &package, &error)) {
-        std::cerr << "fcfwctl: " << error << "\n";
-        return 2;
-    }
+    if (!ResolvePackage(given, &package, &error)) return Failed(kPlanError, error);
+    Outcome outcome;
     // A package refused by the installed keyrings is not planned: planning
     // the Emulex program would run the kit's script.
     const fcfw::component::PackageTrust trust = PackageSignature(package);
     if (trust.state == fcfw::component::PackageTrust::State::kRefused) {
-        std::cout << (json ? JsonText(PlanJson(package, {}, trust)) : PlanText(package, {}, trust));
-        std::cerr << "fcfwctl: " << RefusalText(trust) << "\n";
-        return 1;
+        outcome = Failed(kPlanError, RefusalText(trust));
+        outcome.body = PlanJson(package, {}, trust);
+        outcome.text = PlanText(package, {}, trust);
+        return outcome;
     }
     std::vector<ProgramPlan> plans;
     for (const VendorProgram& program : PackageVendors(package)) {
         ProgramPlan plan;
-        if (!PlanProgram(program, package, &plan, &error)) {
-            std::cerr << "fcfwctl: " << error << "\n";
-            return 2;
-        }
+        if (!PlanProgram(program, package, &plan, &error)) return Failed(kPlanError, error);
         plans.push_back(plan);
     }
-    std::cout << (json ? JsonText(PlanJson(package, plans, trust)) : PlanText(package, plans, trust));
-    std::cout.flush();
-    return std::cout ? 0 : 2;
+    outcome.status = kPlanNothingToDo;
+    for (const ProgramPlan& plan : plans) {
+        if (plan.would_flash) outcome.status = kPlanWouldFlash;
+    }
+    outcome.body = PlanJson(package, plans, trust);
+    outcome.text = PlanText(package, plans, trust);
+    return outcome;
 }
 
 }  // namespace fcfw::ctl

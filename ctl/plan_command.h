@@ -5,12 +5,18 @@
 #include <vector>
 
 #include "component/package_trust.h"
-#include "ctl/json_output.h"
+#include "ctl/command_outcome.h"
 #include "ctl/program_plan.h"
 
 namespace fcfw::ctl {
 
-int RunPlan(const std::string& package, bool json);
+// The exit statuses of plan, as other update tools give them: a caller can
+// tell "something to do" from "nothing to do" without reading the output.
+constexpr int kPlanWouldFlash = 0;   // an install run without /f would flash
+constexpr int kPlanError = 1;        // usage errors included
+constexpr int kPlanNothingToDo = 2;  // no program would flash
+
+Outcome RunPlan(const std::string& package);
 
 Json PlanJson(const std::string& package, const std::vector<ProgramPlan>& plans);
 std::string PlanText(const std::string& package, const std::vector<ProgramPlan>& plans);

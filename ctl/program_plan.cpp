@@ -46,6 +46,9 @@ template <class Vendor>
 bool PlanInPackage(const std::string& package, ProgramPlan* plan, std::string* error) {
     DetachedComponent<Vendor> component;
     if (!LoadReferencesOf(package, component, error)) return false;
+    component.Inventory().ObserveScans([plan](const FcHbaAdapter& adapter, const DiscoveredAdapter& record) {
+        plan->adapters.push_back(ViewOf(adapter, record));
+    });
     Decide(component, DiscoverIn(package, component), plan);
     return true;
 }
@@ -59,6 +62,8 @@ bool PlanEmulex(const std::string& package, ProgramPlan* plan, std::string* erro
     ScratchEmulex component(package);
     if (!LoadReferencesOf(package, component, error)) return false;
     Decide(component, DiscoverIn(scratch.path(), component), plan);
+    // The kit's lines name no adapter: its rows are joined by identity.
+    if (!plan->report.devices.empty()) plan->adapters = ListAdapters();
     return true;
 }
 

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "component/discovery_info.h"
+#include "ctl/adapter_listing.h"
 #include "ctl/package_contents.h"
 
 namespace fcfw::ctl {
@@ -20,6 +22,9 @@ struct ProgramPlan {
     bool would_flash_forced = false;  // with /f
     std::string engine_command;       // as the install run logs it
     std::string engine_command_forced;
+    // The adapters the program's discovery saw, in its inventory order; for
+    // the Emulex kit, which scans nothing, the host's adapters.
+    std::vector<AdapterView> adapters;
 };
 
 // False with the reason when the package's reference file cannot be read or

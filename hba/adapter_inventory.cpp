@@ -64,6 +64,7 @@ int AdapterInventory::Scan(const Progress& progress, const ScanObserver& observe
         }
         records_.push_back(MakeRecord(*adapter, sysfs));
         if (observer) observer(*adapter, records_.back());
+        if (standing_observer_) standing_observer_(*adapter, records_.back());
         if (progress) progress(++done, adapters.size());
     }
     adapters.clear();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hba/discovered_adapter.h"
@@ -23,6 +24,10 @@ public:
     using Progress = std::function<void(std::size_t done, std::size_t total)>;
     int Scan(const Progress& progress = Progress(), const ScanObserver& observer = nullptr);
 
+    // An observer for the scans a component makes itself, when a tool asks
+    // what the component saw.
+    void ObserveScans(ScanObserver observer) { standing_observer_ = std::move(observer); }
+
     // An adapter the scan left out: it reported more ports than an adapter
     // can have (FcHbaAdapter::kMaxPorts).
     struct Skipped {
@@ -38,4 +43,5 @@ public:
 private:
     std::vector<DiscoveredAdapter> records_;
     std::vector<Skipped> skipped_;
+    ScanObserver standing_observer_;
 };

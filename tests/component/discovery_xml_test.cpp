@@ -17,10 +17,10 @@ FirmwareItem Item(const wchar_t* type, const wchar_t* firmware_id, const wchar_t
 DiscoveryInfo TwoDevices() {
     DiscoveryInfo info;
     info.type = L"QLogic Fibre Channel HBA";
-    DeviceEntry first{L"1077.2532.1077.015C", L"QLE2562", L"", L"", {}};
+    DeviceEntry first{L"1077.2532.1077.015C", L"QLE2562", L"", L"", {}, {}};
     first.fw_items = {Item(L"Boot BIOS ROM", L"", L"3.00", L"2.10", L"upgrade", L""),
                       Item(L"Firmware", L"fw&1", L"5.06", L"5.06", L"rewrite", L"say \"hi\" <now>")};
-    DeviceEntry second{L"1077.2532", L"QLE2560 \"B&W\"", L"3", L"1", {}};
+    DeviceEntry second{L"1077.2532", L"QLE2560 \"B&W\"", L"3", L"1", {}, {}};
     second.fw_items = {Item(L"Boot BIOS ROM", L"", L"3.00", L"3.10", L"downgrade", L""),
                        Item(L"Firmware", L"", L"5.06", L"x", L"unknown", L"")};
     info.devices = {first, second};
@@ -117,7 +117,7 @@ TEST_F(DiscoveryXmlTest, EmptyReportAndDeviceWithoutItems) {
               "  <devices/>\n"
               "</qv_rom_discovery>\n");
 
-    component.Info().devices.push_back(DeviceEntry{L"id", L"model", L"", L"", {}});
+    component.Info().devices.push_back(DeviceEntry{L"id", L"model", L"", L"", {}, {}});
     ASSERT_TRUE(component.WriteDiscoveryXml());
     EXPECT_NE(ReadFile("empty.xml")
                   .find("  <devices>\n"

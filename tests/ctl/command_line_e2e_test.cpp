@@ -26,24 +26,49 @@ TEST_F(CommandLineTest, HelpAndVersion) {
     }
 }
 
-TEST_F(CommandLineTest, UsageErrorsEndWithTwoOnStandardError) {
+// Usage errors end with 2, plan's with 1 (its 2 says "nothing to do"); with
+// --json anywhere among the words, standard output holds one document that
+// says why.
+TEST_F(CommandLineTest, UsageErrorsEndWithTheCommandsErrorStatus) {
     SimHost host = SimHost::FromFile("empty");
-    const std::vector<std::vector<std::string>> kBad = {
-        {},
-        {"frobnicate"},
-        {"devices", "--bogus"},
-        {"plan", "--package"},
-        {"plan", "check"},
-        {"devices", "--package", "."},
-        {"/d", "report.xml"},
-        {"--"},
-        {"devices", "--", "plan"},
+    const std::vector<std::pair<std::vector<std::string>, int>> kBad = {
+        {{}, 2},
+        {{"frobnicate"}, 2},
+        {{"devices", "--bogus"}, 2},
+        {{"plan", "--package"}, 1},
+        {{"plan", "check"}, 1},
+        {{"devices", "--package", "."}, 2},
+        {{"/d", "report.xml"}, 2},
+        {{"--"}, 2},
+        {{"devices", "--", "plan"}, 2},
     };
-    for (const auto& args : kBad) {
+    for (const auto& [args, status] : kBad) {
+        SCOPED_TRACE(::testing::PrintToString(args));
         const sim::CommandResult r = RunCtl(host, args);
-        EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
+        EXPECT_EQ(r.status, status);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind("fcfwctl: ", 0), 0u) << r.err;
+    }
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* schema;  // the command's, or any for none
+    } kBadJson[] = {
+        {{"--json", "plan", "--bogus"}, 1, "plan"},
+        {{"check", "--json", "extra"}, 2, "check"},
+        {{"--json", "frobnicate"}, 2, "devices"},
+    };
+    for (const auto& [args, status, schema] : kBadJson) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const sim::CommandResult r = RunCtl(host, args);
+        EXPECT_EQ(r.status, status);
+        const Json document = Json::parse(r.out, nullptr, false);
+        ASSERT_FALSE(document.is_discarded()) << r.out;
+        EXPECT_EQ(SchemaProblems(schema, r.out), "") << r.out;
+        EXPECT_EQ(document.at("program").at("exit_status"), status);
+        ASSERT_EQ(document.at("messages").size(), 1u);
+        EXPECT_EQ(r.err.rfind("fcfwctl: " + document.at("messages").at(0).at("text").get<std::string>() + "\n", 0), 0u)
+            << r.err;
     }
     // Options may come before or after the command word.
     EXPECT_EQ(RunCtl(host, {"--json", "devices"}).status, 0);

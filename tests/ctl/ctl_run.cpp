@@ -72,26 +72,44 @@ std::string SchemaProblems(const std::string& command, const std::string& docume
         unlink(name);
         return "cannot write a temporary file";
     }
-    const sim::CommandResult r = sim::RunHere(
-        {"/usr/bin/env", "python3", FCFW_JSON_VALIDATOR, FCFW_DOCS_DIR "/fcfwctl-" + command + ".schema.json", name});
+    const sim::CommandResult r =
+        sim::RunHere({"/usr/bin/env", "python3", FCFW_JSON_VALIDATOR, FCFW_DOCS_DIR "/fcfwctl-envelope.schema.json",
+                      FCFW_DOCS_DIR "/fcfwctl-" + command + ".schema.json", name});
     unlink(name);
     return r.status == 0 ? std::string()
                          : "schema validation failed (" + std::to_string(r.status) + "): " + r.out + r.err;
 }
+
+namespace {
+
+// Plan's status follows from its document: 0 when any program would flash.
+int PlanStatusOf(const Json& plan) {
+    for (const Json& program : plan.value("programs", Json::array())) {
+        if (program.at("would_flash").get<bool>()) return 0;
+    }
+    return 2;
+}
+
+}  // namespace
 
 Json RunCtlJson(sim::SimHost& host, const std::vector<std::string>& args, int expected_status,
                 const std::string& tmpdir) {
     std::vector<std::string> with_json = args;
     with_json.push_back("--json");
     const sim::CommandResult r = RunCtl(host, with_json, tmpdir);
-    if (expected_status == kAnyCheckStatus) {
-        EXPECT_TRUE(r.status == 0 || r.status == 1) << r.status << r.err;
-    } else {
-        EXPECT_EQ(r.status, expected_status) << r.err;
-    }
     const Json document = Json::parse(r.out, nullptr, false);
     EXPECT_FALSE(document.is_discarded()) << "not JSON:\n" << r.out;
     EXPECT_EQ(SchemaProblems(args.at(0), r.out), "") << r.out;
+    if (document.is_discarded()) return document;
+    if (expected_status == kAnyCheckStatus) {
+        EXPECT_TRUE(r.status == 0 || r.status == 1) << r.status << r.err;
+    } else if (expected_status == kAnyPlanStatus) {
+        EXPECT_EQ(r.status, PlanStatusOf(document)) << r.err;
+    } else {
+        EXPECT_EQ(r.status, expected_status) << r.err;
+    }
+    EXPECT_EQ(document.at("program").at("exit_status"), r.status);
+    EXPECT_EQ(document.at("program").at("command"), args.at(0));
     return document;
 }
 
@@ -114,6 +132,15 @@ Json ReportAsPlan(const std::string& report_xml) {
         }
     }
     return plan;
+}
+
+Json PlanAsReport(const Json& program) {
+    Json devices = Json::array();
+    for (Json device : program.at("devices")) {
+        device.erase("adapter");
+        devices.push_back(device);
+    }
+    return {{"type", program.at("type")}, {"devices", devices}};
 }
 
 std::map<std::string, std::string> Snapshot(const std::string& root) {

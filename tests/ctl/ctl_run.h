@@ -24,12 +24,15 @@ std::string ProgramBinary(const std::string& program);
 // Runs fcfwctl with args on the host; with tmpdir, TMPDIR names it.
 sim::CommandResult RunCtl(sim::SimHost& host, std::vector<std::string> args, const std::string& tmpdir = "");
 
-// For RunCtlJson: check may end with 0 or 1.
+// For RunCtlJson: check may end with 0 or 1, plan with 0 (an install would
+// flash) or 2 (nothing would), as the document itself says.
 constexpr int kAnyCheckStatus = -1;
+constexpr int kAnyPlanStatus = -2;
 
 // Runs "fcfwctl ARGS --json", expects the exit status, and returns the
 // parsed document after validating it against docs/fcfwctl-COMMAND.schema.json
-// (COMMAND is args[0]). Failures are reported through GoogleTest.
+// and the frame every document has (COMMAND is args[0]), and checking that the
+// frame tells the same exit status. Failures are reported through GoogleTest.
 Json RunCtlJson(sim::SimHost& host, const std::vector<std::string>& args, int expected_status = 0,
                 const std::string& tmpdir = "");
 
@@ -39,6 +42,10 @@ std::string SchemaProblems(const std::string& command, const std::string& docume
 // A discovery report (fcfw /d) in the shape of a plan program: "type" and
 // "devices" with "items".
 Json ReportAsPlan(const std::string& report_xml);
+
+// A plan program without what a report does not hold (each row's adapter),
+// to compare with ReportAsPlan.
+Json PlanAsReport(const Json& program);
 
 // Every file and folder below root, each with its type and content.
 std::map<std::string, std::string> Snapshot(const std::string& root);

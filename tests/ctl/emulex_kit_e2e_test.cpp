@@ -181,7 +181,7 @@ END
     const Json plan = Json::parse(planned.out);
     ASSERT_EQ(plan.at("programs").size(), 1u);
     const Json& program = plan.at("programs").at(0);
-    EXPECT_EQ(ReportAsPlan(host.ReadFile("report.xml")).at("devices"), program.at("devices"));
+    EXPECT_EQ(ReportAsPlan(host.ReadFile("report.xml")).at("devices"), PlanAsReport(program).at("devices"));
     EXPECT_EQ(program.at("would_flash"), true);
     EXPECT_EQ(host.Run({EmulexBinary(), "/s"}).status, 1);
 

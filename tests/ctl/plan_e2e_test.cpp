@@ -50,11 +50,27 @@ file fcfw-emulex "placeholder"
 
 std::string VarVbx(const SimHost& host) { return host.Folder() + "/root/var/vbx"; }
 
-// The plan's program without what a report does not hold.
-Json ReportPart(const Json& program) {
-    Json devices = Json::array();
-    for (const Json& device : program.at("devices")) devices.push_back(device);
-    return {{"type", program.at("type")}, {"devices", devices}};
+// Every row that names its adapter joins one devices entry on the node WWN,
+// with the same identity; rows of the programs that scan the FC-HBA
+// libraries always name theirs.
+void ExpectRowsJoinDevices(const Json& plan, const Json& devices) {
+    for (const Json& program : plan.at("programs")) {
+        for (const Json& row : program.at("devices")) {
+            const Json& adapter = row.at("adapter");
+            if (program.at("program") != "fcfw-emulex") {
+                EXPECT_FALSE(adapter.is_null()) << row;
+            }
+            if (adapter.is_null()) continue;
+            int joined = 0;
+            for (const Json& entry : devices.at("adapters")) {
+                if (entry.at("node_wwn") != adapter.at("node_wwn")) continue;
+                ++joined;
+                for (const char* key : {"name", "serial_number", "port_wwns", "pci_location"})
+                    EXPECT_EQ(entry.at(key), adapter.at(key)) << key;
+            }
+            EXPECT_EQ(joined, 1) << row;
+        }
+    }
 }
 
 class PlanOnHost : public sim::SimHostTest, public ::testing::WithParamInterface<std::string> {};
@@ -69,9 +85,9 @@ TEST_P(PlanOnHost, EqualsDiscoveryReportsAndWritesNothing) {
     // The Emulex kit is unpacked below TMPDIR and removed again.
     const std::string scratch = host.Folder() + "/scratch";
     ASSERT_EQ(mkdir(scratch.c_str(), 0700), 0);
-    const Json plan = RunCtlJson(host, {"plan"}, 0, scratch);
+    const Json plan = RunCtlJson(host, {"plan"}, kAnyPlanStatus, scratch);
     EXPECT_EQ(Snapshot(scratch), (std::map<std::string, std::string>{})) << "the kit's scratch folder is left";
-    RunCtlJson(host, {"devices"});
+    ExpectRowsJoinDevices(plan, RunCtlJson(host, {"devices"}));
     RunCtlJson(host, {"check"}, kAnyCheckStatus);
 
     EXPECT_EQ(Snapshot(host.PackageDir()), package_before) << "fcfwctl wrote into the package";
@@ -105,7 +121,7 @@ TEST_P(PlanOnHost, EqualsDiscoveryReportsAndWritesNothing) {
             EXPECT_EQ(program.at("devices"), Json::array());
             continue;
         }
-        EXPECT_EQ(ReportAsPlan(host.ReadFile(report)), ReportPart(program));
+        EXPECT_EQ(ReportAsPlan(host.ReadFile(report)), PlanAsReport(program));
     }
 }
 
@@ -136,7 +152,7 @@ TEST_F(PlanTest, WouldFlashMatchesInstallRuns) {
             SCOPED_TRACE(std::string(name) + (*extra ? " (rewrite)" : "") + (forced ? " /f" : ""));
             SimHost host = SimHost::FromFile(name);
             host.Append(extra);
-            const Json plan = RunCtlJson(host, {"plan"});
+            const Json plan = RunCtlJson(host, {"plan"}, kAnyPlanStatus);
             for (const Json& program : plan.at("programs")) {
                 const std::size_t log_before = host.Log().size();
                 std::vector<std::string> command = {ProgramBinary(program.at("program"))};
@@ -154,11 +170,11 @@ TEST_F(PlanTest, WouldFlashMatchesInstallRuns) {
     }
 }
 
-// Without force nothing would flash, with it a rewrite.
+// Without force nothing would flash (exit status 2), with it a rewrite.
 TEST_F(PlanTest, RewriteNeedsForce) {
     SimHost host = SimHost::FromFile("qlogic-single");
     host.Append(kRewritePackage);
-    const Json program = RunCtlJson(host, {"plan"}).at("programs").at(0);
+    const Json program = RunCtlJson(host, {"plan"}, 2).at("programs").at(0);
     EXPECT_EQ(program.at("devices").at(0).at("items").at(0).at("action"), "rewrite");
     EXPECT_FALSE(program.at("would_flash"));
     EXPECT_TRUE(program.at("would_flash_forced"));
@@ -168,15 +184,28 @@ TEST_F(PlanTest, RewriteNeedsForce) {
     EXPECT_NE(table.out.find("install would flash: no; with /f: yes"), std::string::npos) << table.out;
 }
 
-// plan --package names another folder; a broken reference file is a runtime
-// error, a missing folder too.
+// plan --package names another folder; a broken reference file is an
+// error (1), a missing folder too, and each still gives one JSON document
+// with the reason.
 TEST_F(PlanTest, PackageOptionAndErrors) {
     SimHost host = SimHost::FromFile("qlogic-single");
     host.Append("file other/reference.xml \"<trivo_fchba_reference>\"\nfile other/qvqlafwupdate \"\"\n");
-    const sim::CommandResult broken = RunCtl(host, {"plan", "--json", "-p", "other"});
-    EXPECT_EQ(broken.status, 2);
-    EXPECT_NE(broken.err.find("reference.xml is missing or not well-formed"), std::string::npos) << broken.err;
-    EXPECT_EQ(RunCtl(host, {"plan", "--package", "/no/such/folder"}).status, 2);
+    const struct {
+        std::vector<std::string> args;
+        const char* reason;
+    } kErrors[] = {
+        {{"plan", "-p", "other"}, "reference.xml is missing or not well-formed"},
+        {{"plan", "--package", "/no/such/folder"}, "/no/such/folder"},
+    };
+    for (const auto& error : kErrors) {
+        SCOPED_TRACE(error.reason);
+        EXPECT_EQ(RunCtl(host, error.args).status, 1);
+        const Json document = RunCtlJson(host, error.args, 1);
+        ASSERT_EQ(document.at("messages").size(), 1u);
+        EXPECT_EQ(document.at("messages").at(0).at("severity"), "error");
+        EXPECT_NE(document.at("messages").at(0).at("text").get<std::string>().find(error.reason), std::string::npos);
+        EXPECT_FALSE(document.contains("programs"));
+    }
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST_P(SignedPackageCheck, ReportsTheVerdict) {
             << text.out;
     }
 
-    const Json plan = RunCtlJson(host, {"plan"}, refusal.empty() ? 0 : 1);
+    const Json plan = RunCtlJson(host, {"plan"}, refusal.empty() ? kAnyPlanStatus : 1);
     EXPECT_EQ(plan.at("signature"), signature);
     if (refusal.empty()) {
         EXPECT_FALSE(plan.at("programs").empty());

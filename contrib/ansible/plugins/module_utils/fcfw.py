@@ -114,12 +114,17 @@ def get_plan(module, fcfwctl, package):
     module with the reason: nothing of it may run."""
     if not os.path.isdir(package):
         module.fail_json(msg='the package folder %s does not exist' % package)
-    rc, plan = run_fcfwctl_json(module, fcfwctl, ['plan', '--package', package], accept=(0, 1))
+    # 0: an install run would flash, 2: nothing would, 1: an error, whose
+    # reasons the document's messages give.
+    rc, plan = run_fcfwctl_json(module, fcfwctl, ['plan', '--package', package], accept=(0, 1, 2))
     signature = plan.get('signature')
-    if rc == 1 or (isinstance(signature, dict) and signature.get('state') == 'refused'):
-        sig = signature if isinstance(signature, dict) else {}
-        module.fail_json(msg='package not trusted: %s: %s' % (sig.get('file'), sig.get('reason')),
+    if isinstance(signature, dict) and signature.get('state') == 'refused':
+        module.fail_json(msg='package not trusted: %s: %s' % (signature.get('file'), signature.get('reason')),
                          signature=signature, plan=plan)
+    if rc == 1:
+        reasons = [m.get('text') for m in plan.get('messages', []) if isinstance(m, dict)]
+        module.fail_json(msg='fcfwctl plan failed: %s' % ('; '.join(str(r) for r in reasons) or 'no reason given'),
+                         rc=rc, plan=plan)
     programs = plan.get('programs')
     if not isinstance(programs, list) or not all(isinstance(p, dict) for p in programs):
         module.fail_json(msg='fcfwctl plan --json printed no "programs" list', plan=plan)
