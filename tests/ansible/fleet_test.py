@@ -160,7 +160,7 @@ def test_docs(fleet):
     """ansible-doc renders every module; documented options match the code."""
     mods = sorted(m[:-3] for m in os.listdir(os.path.join(fleet.source, 'contrib', 'ansible', 'plugins', 'modules'))
                   if m.endswith('.py'))
-    check(mods == ['fcfw_facts', 'fcfw_plan', 'fcfw_update'], 'modules: %s' % mods)
+    check(mods == ['fcfw_check', 'fcfw_facts', 'fcfw_plan', 'fcfw_update'], 'modules: %s' % mods)
     p = subprocess.run(['ansible-doc', '-t', 'module'] + ['fcfw.firmware.' + m for m in mods], env=fleet.env,
                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True)
     check(p.returncode == 0 and all('> FCFW.FIRMWARE.%s ' % m.upper() in p.stdout for m in mods)
@@ -171,7 +171,7 @@ def test_docs(fleet):
     src = os.path.join(fleet.collections, 'ansible_collections', 'fcfw', 'firmware')
     p = subprocess.run(['ansible-galaxy', 'collection', 'build', src, '--output-path', fleet.root],
                        env=fleet.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True)
-    check(p.returncode == 0 and os.path.exists(os.path.join(fleet.root, 'fcfw-firmware-1.0.0.tar.gz')),
+    check(p.returncode == 0 and os.path.exists(os.path.join(fleet.root, 'fcfw-firmware-1.1.0.tar.gz')),
           'ansible-galaxy collection build:\n' + p.stdout)
     # The documented options are the options the module takes.
     code = r'''
@@ -242,7 +242,8 @@ def test_inventory(fleet):
 
 
 def test_checks(fleet):
-    """Plan, check mode, the held lock, missing programs; nothing is flashed."""
+    """Plan, check and diff mode, the package check, the held lock, missing
+    programs; nothing is flashed."""
     pb = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'checks.yml')
     lock = fleet.hosts['a-old']['vars']['fcfw_lock_path']
     fd = os.open(lock, os.O_RDWR | os.O_CREAT, 0o600)

@@ -12,6 +12,17 @@ description:
     host bus adapters it finds, with their identity and their boot code and
     firmware versions, as the fact C(fcfw_adapters).
   - Changes nothing on the target.
+attributes:
+  check_mode:
+    support: full
+    description: Runs the same way in check mode, since it changes nothing.
+  diff_mode:
+    support: none
+    description: Returns no diff, since it changes nothing.
+  platform:
+    support: full
+    platforms: posix
+    description: Linux hosts with Fibre Channel adapters and fcfw installed.
 version_added: "1.0.0"
 author:
   - fcfw developers

@@ -13,6 +13,17 @@ description:
     update, item by item, and whether an install run would flash with and
     without force.
   - Never changes anything on the target; C(changed) is always false.
+attributes:
+  check_mode:
+    support: full
+    description: Runs the same way in check mode, since it changes nothing.
+  diff_mode:
+    support: none
+    description: Returns no diff; the plan itself says what would change.
+  platform:
+    support: full
+    platforms: posix
+    description: Linux hosts with Fibre Channel adapters and fcfw installed.
 version_added: "1.0.0"
 author:
   - fcfw developers
@@ -76,7 +87,7 @@ programs:
       description: The flash engine command the install run would start.
       type: str
     devices:
-      description: The adapters by PCI device ID, each with its C(items) (type, firmware_id, version, active_version, action).
+      description: The adapters by PCI device ID, each with its C(adapter) (name, serial_number, node_wwn, port_wwns, pci_location - the keys of M(fcfw.firmware.fcfw_facts); null when the program cannot tell which adapter) and its C(items) (type, firmware_id, version, active_version, action).
       type: list
       elements: dict
 would_flash:

@@ -19,6 +19,17 @@ description:
     holds the flash lock.
   - In check mode it returns the plan (what the run would flash) and changes
     nothing; C(changed) then says whether it would flash.
+attributes:
+  check_mode:
+    support: full
+    description: Returns the plan (of I(program) only, when given) and changes nothing; C(changed) says whether the run would flash.
+  diff_mode:
+    support: full
+    description: Per adapter and firmware item, the active version before and the version after the flash (the package version for the items it flashes).
+  platform:
+    support: full
+    platforms: posix
+    description: Linux hosts with Fibre Channel adapters and fcfw installed.
 version_added: "1.0.0"
 author:
   - fcfw developers
@@ -73,7 +84,7 @@ options:
     type: path
     default: /var/vbx/.fcfw-flash.lock
 requirements:
-  - fcfw (and fcfwctl, unless I(program) is given and check mode is off) on the target
+  - fcfw (and fcfwctl, unless I(program) is given and neither check nor diff mode is on) on the target
 notes:
   - Needs root on the target (use C(become)); fails with a clear message
     otherwise, and when a program is not installed.
@@ -216,6 +227,42 @@ def describe_status(rc):
     return 'failed with status %d' % rc
 
 
+def only_program(plan, program):
+    """The plan narrowed to PROGRAM's entries: check mode with program set
+    plans what that run would do, not what the whole package would."""
+    name = os.path.basename(program)
+    programs = [entry for entry in plan['programs'] if entry.get('program') == name]
+    return dict(plan, programs=programs,
+                would_flash=any(entry.get('would_flash') is True for entry in programs),
+                would_flash_forced=any(entry.get('would_flash_forced') is True for entry in programs))
+
+
+def version_lines(plan, flashed):
+    """One line per adapter and item of the plan: the active version, or with
+    FLASHED the version after the flash (the package's, for the items a
+    program that flashes changes)."""
+    lines = []
+    for entry in plan['programs']:
+        for row in entry.get('devices') or []:
+            adapter = row.get('adapter') or {}
+            who = '%s (%s)' % (adapter.get('name', row.get('device_id')), adapter.get('node_wwn', '-'))
+            for item in row.get('items') or []:
+                changes = flashed(entry) and item.get('action') in ('upgrade', 'downgrade', 'rewrite')
+                version = item.get('version') if changes else item.get('active_version')
+                lines.append('%s %s: %s\n' % (who, item.get('type'), version))
+    return ''.join(sorted(lines))
+
+
+def version_diff(plan, force, ran=None):
+    """Before and after per adapter; RAN maps a program to its exit status
+    (1 flashed) for a real run, None for the prediction of check mode."""
+    def flashed(entry):
+        if ran is not None:
+            return ran.get(entry.get('program')) == 1
+        return entry.get('would_flash_forced' if force else 'would_flash') is True
+    return dict(before=version_lines(plan, lambda entry: False), after=version_lines(plan, flashed))
+
+
 def planned_programs(module, plan):
     names = []
     for entry in plan['programs']:
@@ -247,7 +294,7 @@ def main():
         programs = [find_program(module, os.path.basename(p['program']), p['program'])]
     else:
         programs = None
-    need_plan = module.check_mode or programs is None
+    need_plan = module.check_mode or module._diff or programs is None
     fcfwctl = find_program(module, 'fcfwctl', p['fcfwctl']) if need_plan else None
     require_root(module)
     if not os.path.isdir(package):
@@ -255,10 +302,14 @@ def main():
 
     if need_plan:
         result.update(get_plan(module, fcfwctl, package))
+        if programs is not None:
+            result.update(only_program(result, programs[0]))
     if module.check_mode:
         would = result['would_flash_forced'] if p['force'] else result['would_flash']
         result['changed'] = would
         result['msg'] = 'check mode: the install run would %sflash' % ('' if would else 'not ')
+        if module._diff:
+            result['diff'] = version_diff(result, p['force'])
         module.exit_json(**result)
     if programs is None:
         programs = planned_programs(module, result)
@@ -288,6 +339,8 @@ def main():
     result['stderr'] = ''.join(r['stderr'] for r in runs)
     result['log_lines'] = log_lines_since(p['log_path'], start)
     result['changed'] = any(r['rc'] == 1 for r in runs)
+    if module._diff:
+        result['diff'] = version_diff(result, p['force'], dict((os.path.basename(r['program']), r['rc']) for r in runs))
     failed = [r for r in runs if r['rc'] not in (1, 3)]
     result['msg'] = '; '.join('%s: %s' % (os.path.basename(r['program']), describe_status(r['rc'])) for r in runs)
     if failed:
