@@ -16,5 +16,6 @@ void CBaseCmp::EvaluateBootCode(EntryIdentity identity) {
         const std::wstring active = NormalizeVersion(MultiByteToWide(AdapterText(adapter.OptionROMVersion).c_str()));
         const std::wstring& entry_id = identity == EntryIdentity::kReferenceDevice ? reference.device_id : id;
         info.devices.push_back(MakeBootCodeEntry(entry_id, adapter, reference, active));
+        info.devices.back().adapter = static_cast<int>(i);
     }
 }

@@ -22,6 +22,9 @@ struct DeviceEntry {
     std::wstring busnumber;
     std::wstring funcnumber;
     std::vector<FirmwareItem> fw_items;
+    // The adapter's place in the run's inventory; -1 when the entry was not
+    // made from the inventory (the Emulex kit's adapters).
+    int adapter = -1;
 };
 
 struct DiscoveryInfo {
