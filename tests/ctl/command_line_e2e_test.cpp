@@ -38,6 +38,11 @@ TEST_F(CommandLineTest, UsageErrorsEndWithTwoOnStandardError) {
         {"/d", "report.xml"},
         {"--"},
         {"devices", "--", "plan"},
+        {"history", "--limit", "0"},
+        {"history", "--limit", "x"},
+        {"history", "--limit"},
+        {"devices", "--limit", "3"},
+        {"history", "--package", "."},
     };
     for (const auto& args : kBad) {
         const sim::CommandResult r = RunCtl(host, args);
