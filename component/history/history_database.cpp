@@ -78,8 +78,8 @@ bool Write(sqlite3* db, std::string& why, Body body) {
     return false;
 }
 
-// The one value a pragma answers, its statement done with before anything
-// else runs.
+// The one value a pragma (or a query of one value) answers, its statement
+// done with before anything else runs.
 std::optional<std::string> PragmaValue(sqlite3* db, const char* pragma, std::string& why) {
     Statement statement(db, pragma);
     if (statement.Step() != SQLITE_ROW) return why = ErrorText(db), std::nullopt;
@@ -207,6 +207,12 @@ bool HistoryDatabase::Finish(std::int64_t id, const std::string& ended, int exit
 }
 
 bool HistoryDatabase::List(std::optional<int> limit, std::vector<HistoryEntry>& entries, std::string& why) {
+    // A database whose first run could not lay out its tables holds no
+    // entries.
+    std::string ignored;
+    const std::optional<std::string> tables =
+        PragmaValue(db_.get(), "SELECT count(*) FROM sqlite_master WHERE name = 'runs'", ignored);
+    if (tables && *tables == "0") return true;
     // One read transaction: a consistent picture while other runs write.
     if (!Execute(db_.get(), "BEGIN", why)) return false;
     Statement runs(db_.get(),
@@ -232,7 +238,6 @@ bool HistoryDatabase::List(std::optional<int> limit, std::vector<HistoryEntry>& 
         entries.push_back(std::move(e));
     }
     if (ok && rc != SQLITE_DONE) ok = (why = ErrorText(db_.get()), false);
-    std::string ignored;
     Execute(db_.get(), "COMMIT", ignored);
     return ok;
 }

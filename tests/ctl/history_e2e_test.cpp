@@ -104,9 +104,13 @@ TEST_F(HistoryCommandTest, ListsEveryRunNewestFirstWithAdaptersAndVersions) {
 }
 
 TEST_F(HistoryCommandTest, AHostWithoutHistoryHasNoEntries) {
-    SimHost host = SimHost::FromFile("empty");
-    EXPECT_EQ(RunCtlJson(host, {"history"}), (Json{{"entries", Json::array()}}));
-    EXPECT_FALSE(host.HasFile("/var/lib/fcfw/history.db"));  // reading creates nothing
+    // No database; an empty one (a first run that could not lay it out).
+    for (const std::string& text : {std::string(), std::string("file /var/lib/fcfw/history.db \"\"\n")}) {
+        SCOPED_TRACE(text);
+        SimHost host = SimHost::FromText(text);
+        EXPECT_EQ(RunCtlJson(host, {"history"}), (Json{{"entries", Json::array()}}));
+        EXPECT_EQ(host.HasFile("/var/lib/fcfw/history.db"), !text.empty());  // reading creates nothing
+    }
 }
 
 TEST_F(HistoryCommandTest, AnUnreadableHistoryIsAnErrorOnStandardError) {
