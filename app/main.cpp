@@ -8,6 +8,7 @@
 
 #include "component/console_notice.h"
 #include "component/flash_step.h"
+#include "component/history/history_recorder.h"
 #include "component/root_check.h"
 #include "fcfw/build_info.h"
 #include "vendors/selected_component.h"
@@ -26,7 +27,11 @@ int RunComponent(int argc, char** argv) {
         case fcfw::kParseVersion:
             std::cout << FCFW_PROGRAM_NAME " " FCFW_VERSION << std::endl;
             return fcfw::kExitAnswered;
-        default: return component.Run();
+        default: {
+            // Only runs that discover or install keep a history entry.
+            fcfw::component::history::HistoryRecorder history(FCFW_PROGRAM_NAME, FCFW_VERSION, argc, argv);
+            return component.Run();
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "component/component_log.h"
 #include "component/discovery_info.h"
 #include "component/flash_lock.h"
+#include "component/history/history_entry.h"
 #include "component/reference_data.h"
 #include "component/run_codes.h"
 #include "component/version_helpers.h"
@@ -44,6 +45,13 @@ public:
     std::wstring MakeDeviceId(std::size_t adapter_index) const;
 
 protected:
+    // Run without its history.
+    int RunSteps();
+    // The adapters of the run as its history keeps them: every adapter the
+    // inventory found, with the firmware items of those the package
+    // supports, then the supported ones the inventory did not give.
+    std::vector<fcfw::component::history::HistoryAdapter> HistoryAdapters() const;
+
     // The flash step of Run, under the flash lock.
     int FlashUnderLock(const fcfw::component::FlashLock& lock);
 
@@ -66,6 +74,9 @@ protected:
     bool self_discovery = false;
     bool force = false;
     AdapterInventory inventory;
+    // What the scan saw of each adapter beyond its inventory record: name,
+    // serial number, port WWNs and PCI location, for the history.
+    std::vector<fcfw::component::history::HistoryAdapter> scanned_adapters;
     ReferenceData references;
     DiscoveryInfo info;
     std::string discovery_path;

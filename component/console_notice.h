@@ -32,13 +32,15 @@ inline constexpr char kPackageNotTrusted[] = "%s: package not trusted: %s";
 inline constexpr char kKitRefused[] = "%s: Emulex kit refused, nothing of it runs: %s: %s";
 inline constexpr char kKitFolderNotMade[] = "%s: cannot make a fresh folder for the Emulex kit: %s";
 
+inline constexpr char kHistoryNotKept[] = "the update history is not kept: %s";
+
 inline constexpr char kTooManyPorts[] = "adapter %s reports %s ports, more than %s: left out of discovery";
 
 inline constexpr const char* kAllMessages[] = {
     kNotRoot,          kUnknownOptionCase, kUnknownWord,      kReferenceUnreadable, kReferenceMalformed,
     kReportNotCreated, kReportNotWritten,  kLogNotWritten,    kEngineUnusable,      kKitMissing,
     kKitAmbiguous,     kKitNotUnpacked,    kFlashLockRefused, kEngineRefused,       kSignalDeferred,
-    kKitRefused,       kKitFolderNotMade,  kTooManyPorts,     kPackageNotTrusted,
+    kKitRefused,       kKitFolderNotMade,  kTooManyPorts,     kPackageNotTrusted,   kHistoryNotKept,
 };
 
 // The name lines start with: the base name of argv[0] ("fcfw" until set).

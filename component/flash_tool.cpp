@@ -12,6 +12,7 @@
 #include "component/flash_inhibitor.h"
 #include "component/flash_progress.h"
 #include "component/flash_step.h"
+#include "component/history/history_recorder.h"
 #include "component/package_trust.h"
 #include "component/run_codes.h"
 #include "component/unique_fd.h"
@@ -52,7 +53,11 @@ int RunWithOutputToLog(ComponentLog& log, const std::string& command, const std:
     if (step != nullptr) start.inherited = step->Inherited();
     if (no_shutdown_meanwhile.Descriptor() >= 0) start.inherited.push_back(no_shutdown_meanwhile.Descriptor());
     if (progress.Enabled()) start.waiting = [&progress] { progress.Tick(); };
-    return ExitCodeFromStatus(fcfw::shell::RunEngine(command, start));
+    history::HistoryRecorder* const history = history::HistoryRecorder::Current();
+    if (history != nullptr) history->EngineStarting(command);
+    const int status = fcfw::shell::RunEngine(command, start);
+    if (history != nullptr) history->EngineEnded(status);
+    return ExitCodeFromStatus(status);
 }
 
 }  // namespace

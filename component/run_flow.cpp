@@ -6,11 +6,13 @@
 #include "component/console_notice.h"
 #include "component/flash_lock.h"
 #include "component/flash_step.h"
+#include "component/history/history_recorder.h"
 #include "component/package_trust.h"
 #include "paths/host_paths.h"
 
 using fcfw::component::FlashLock;
 using fcfw::component::FlashStep;
+using fcfw::component::history::HistoryRecorder;
 
 namespace {
 
@@ -20,6 +22,14 @@ std::string LockName() { return std::string(fcfw::paths::kFlashLock).substr(size
 }  // namespace
 
 int CBaseCmp::Run() {
+    HistoryRecorder* const history = HistoryRecorder::Current();
+    if (history != nullptr) history->Start(self_discovery);
+    const int status = RunSteps();
+    if (history != nullptr) history->Finish(status);
+    return status;
+}
+
+int CBaseCmp::RunSteps() {
     log << "---------------------------------------------------\n";
     // With a keyring installed nothing of the package is read or run before
     // it is verified; without one this logs nothing.
@@ -42,6 +52,7 @@ int CBaseCmp::Run() {
     if (!Discover()) {
         return fcfw::kExitFailed;
     }
+    if (HistoryRecorder* const history = HistoryRecorder::Current()) history->Adapters(HistoryAdapters());
     if (self_discovery) {
         log << "Generating self-discovery XML...";
         log << (WriteDiscoveryXml() ? "done.\n" : "FAILED!\n");

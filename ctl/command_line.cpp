@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -13,20 +14,27 @@ Command CommandNamed(const char* word) {
     if (std::strcmp(word, "devices") == 0) return Command::kDevices;
     if (std::strcmp(word, "plan") == 0) return Command::kPlan;
     if (std::strcmp(word, "check") == 0) return Command::kCheck;
+    if (std::strcmp(word, "history") == 0) return Command::kHistory;
     return Command::kNone;
 }
 
 const option kLongOptions[] = {
-    {"json", no_argument, nullptr, 'j'},
-    {"package", required_argument, nullptr, 'p'},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {nullptr, 0, nullptr, 0},
+    {"json", no_argument, nullptr, 'j'},        {"package", required_argument, nullptr, 'p'},
+    {"limit", required_argument, nullptr, 'n'}, {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},     {nullptr, 0, nullptr, 0},
 };
+
+// A count of entries: digits only, at least 1.
+bool TakeLimit(const char* text, Options* options) {
+    if (*text == '\0' || std::strspn(text, "0123456789") != std::strlen(text) || std::strlen(text) > 9) return false;
+    options->limit = std::atoi(text);
+    return options->limit > 0;
+}
 
 // One option; false for an unknown one or a missing argument.
 bool TakeOption(int letter, Options* options) {
     switch (letter) {
+        case 'n': return TakeLimit(optarg, options);
         case 'j': options->json = true; return true;
         case 'p': options->package = optarg; return true;
         case 'h': options->help = true; return true;
@@ -38,7 +46,7 @@ bool TakeOption(int letter, Options* options) {
 // The command word, and the options it does not take.
 bool TakeCommand(const std::string& word, Options* options, std::string* error) {
     if (word.empty()) {
-        *error = "no command given (devices, plan or check)";
+        *error = "no command given (devices, plan, check or history)";
         return false;
     }
     options->command = CommandNamed(word.c_str());
@@ -46,8 +54,12 @@ bool TakeCommand(const std::string& word, Options* options, std::string* error) 
         *error = "unknown command: " + word;
         return false;
     }
-    if (options->command == Command::kDevices && !options->package.empty()) {
-        *error = "devices takes no --package";
+    if ((options->command == Command::kDevices || options->command == Command::kHistory) && !options->package.empty()) {
+        *error = word + " takes no --package";
+        return false;
+    }
+    if (options->command != Command::kHistory && options->limit != -1) {
+        *error = "only history takes --limit";
         return false;
     }
     return true;
@@ -63,10 +75,12 @@ bool ParseCommandLine(int argc, char** argv, Options* options, std::string* erro
     int letter;
     std::string operand;
     while (optind < argc) {
-        if ((letter = getopt_long(argc, argv, "+:jp:hV", kLongOptions, nullptr)) != -1) {
+        if ((letter = getopt_long(argc, argv, "+:jp:n:hV", kLongOptions, nullptr)) != -1) {
             if (!TakeOption(letter, options)) {
-                *error =
-                    std::string(letter == ':' ? "option needs an argument: " : "unknown option: ") + argv[optind - 1];
+                *error = std::string(letter == ':'   ? "option needs an argument: "
+                                     : letter == 'n' ? "--limit takes a whole number of at least 1: "
+                                                     : "unknown option: ") +
+                         argv[optind - 1];
                 return false;
             }
             continue;
@@ -92,9 +106,11 @@ std::string UsageText() {
            "  plan           show what the package's programs would do to each adapter,\n"
            "                 without flashing\n"
            "  check          check the package: its reference file, engine and kit\n"
+           "  history        list the update history of the programs' runs, newest first\n"
            "\n"
            "Options:\n"
            "  -p, --package DIR  the firmware package (plan, check); default: the working directory\n"
+           "  -n, --limit N      history: only the newest N entries\n"
            "  -j, --json         print JSON instead of a table\n"
            "  -h, --help         print this text and exit\n"
            "  -V, --version      print the version and exit\n"

@@ -5,7 +5,7 @@
 
 namespace fcfw::ctl {
 
-enum class Command { kNone, kDevices, kPlan, kCheck };
+enum class Command { kNone, kDevices, kPlan, kCheck, kHistory };
 
 struct Options {
     Command command = Command::kNone;
@@ -13,6 +13,7 @@ struct Options {
     bool help = false;
     bool version = false;
     std::string package;  // as given; empty: the working directory
+    int limit = -1;       // history: the newest entries shown; -1 for all
 };
 
 // The options, or false with a one-line reason in *error.

@@ -2,10 +2,12 @@
 // firmware package, answered by the same code as fcfw.
 #include <cstring>
 #include <iostream>
+#include <optional>
 
 #include "ctl/check_command.h"
 #include "ctl/command_line.h"
 #include "ctl/devices_command.h"
+#include "ctl/history_command.h"
 #include "ctl/plan_command.h"
 #include "fcfw/build_info.h"
 
@@ -18,6 +20,7 @@ const char* CommandWord(Command command) {
         case Command::kDevices: return "devices";
         case Command::kPlan: return "plan";
         case Command::kCheck: return "check";
+        case Command::kHistory: return "history";
         case Command::kNone: break;
     }
     return "";
@@ -31,6 +34,8 @@ fcfw::ctl::Outcome RunCommand(const fcfw::ctl::Options& options) {
         case Command::kDevices: return fcfw::ctl::RunDevices();
         case Command::kPlan: return fcfw::ctl::RunPlan(options.package);
         case Command::kCheck: return fcfw::ctl::RunCheck(options.package);
+        case Command::kHistory:
+            return fcfw::ctl::RunHistory(options.limit > 0 ? std::optional<int>(options.limit) : std::nullopt);
         case Command::kNone: break;
     }
     return fcfw::ctl::Failed(2, "no command given");

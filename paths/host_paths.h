@@ -10,6 +10,12 @@ inline constexpr char kLogDirectory[] = "/var/vbx";
 inline constexpr char kLog[] = "/var/vbx/Component.log";
 // Locked (never written) by install runs around the flash step.
 inline constexpr char kFlashLock[] = "/var/vbx/.fcfw-flash.lock";
+// The update history: one entry per install or discovery run, in an SQLite
+// database in its own folder (the folder holds the database's journal files).
+inline constexpr char kHistoryDirectory[] = "/var/lib/fcfw";
+inline constexpr char kHistoryDatabase[] = "/var/lib/fcfw/history.db";
+// The system log's socket: a run's audit line goes there when it exists.
+inline constexpr char kSystemLogSocket[] = "/dev/log";
 // The FC-HBA libraries to load, one line each.
 inline constexpr char kHbaConf[] = "/etc/hba.conf";
 // The system bus, where logind takes the block on shutdown and sleep that an

@@ -121,6 +121,10 @@ struct HostDescription {
     std::vector<EngineSpec> engines;
     std::vector<KitSpec> kits;
     bool var_vbx_read_only = false;
+    bool var_lib_fcfw_read_only = false;
+    // A socket on the real machine shown as the host's /dev/log; without it
+    // the host has none.
+    std::string dev_log;
     // A socket on the real machine shown as the host's system bus; without
     // it the host has no system bus.
     std::string system_bus;

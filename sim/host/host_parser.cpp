@@ -187,6 +187,19 @@ private:
             host_.var_vbx_read_only = true;
             return true;
         }
+        if (k == "var-lib-fcfw") {
+            CloseBlocks();
+            if (l.rest != "read-only") return Fail("var-lib-fcfw takes read-only");
+            host_.var_lib_fcfw_read_only = true;
+            return true;
+        }
+        if (k == "dev-log") {
+            CloseBlocks();
+            if (!Value(l.rest, host_.dev_log)) return false;
+            if (host_.dev_log.empty() || host_.dev_log[0] != '/')
+                return Fail("dev-log takes the absolute path of a socket");
+            return true;
+        }
         if (k == "system-bus") {
             CloseBlocks();
             if (!Value(l.rest, host_.system_bus)) return false;

@@ -27,6 +27,8 @@ HostPlan PlanHost(const HostDescription& host, const std::string& work) {
     plan.records = work + "/engines.log";
     plan.var_vbx_read_only = host.var_vbx_read_only;
     plan.system_bus = host.system_bus;
+    plan.var_lib_fcfw_read_only = host.var_lib_fcfw_read_only;
+    plan.dev_log = host.dev_log;
     plan.sysfs_padding = host.sysfs_padding;
     std::set<std::string> placed;
     for (const FileSpec& f : host.files) placed.insert(f.path);

@@ -16,6 +16,8 @@ struct HostPlan {
     std::string records;              // work/engines.log
     std::vector<std::string> hidden;  // real paths the host does not show
     bool var_vbx_read_only = false;
+    bool var_lib_fcfw_read_only = false;
+    std::string dev_log;        // a real socket shown at /dev/log; "" for none
     std::string system_bus;     // a real socket shown at the system bus's path; "" for none
     std::string sysfs_padding;  // what /sys is padded with ("" nothing), see SysfsCopy
 };

@@ -97,7 +97,12 @@ public:
         if (!BindOver(plan_.work, view_ + plan_.work, why) ||
             !BindOver(plan_.root + paths::kLogDirectory, view_ + paths::kLogDirectory, why))
             return false;
+        // The history folder too: concurrent runs share one database, and
+        // SQLite's locks only meet on one file system.
+        const std::string history = plan_.root + paths::kHistoryDirectory;
+        if (!MakeDirs(history, why) || !BindOver(history, view_ + paths::kHistoryDirectory, why)) return false;
         if (!ShowSystemBus(why)) return false;
+        if (plan_.var_lib_fcfw_read_only && !RemountReadOnly(view_ + paths::kHistoryDirectory, why)) return false;
         return !plan_.var_vbx_read_only || RemountReadOnly(view_ + paths::kLogDirectory, why);
     }
 
@@ -110,6 +115,57 @@ private:
         if (!MakeDirs(Dirname(target), why)) return false;
         if (!Exists(target) && !WriteFile(target, "", 0600, why)) return false;
         return BindOver(plan_.system_bus, target, why);
+    }
+
+    // /dev is the real one, but for the system log's socket: the real
+    // machine's is hidden (nothing on a host may reach its journal), and the
+    // socket the host description names takes its place.
+    bool ShowDev(std::string& why) {
+        const std::string dev = view_ + "/dev";
+        if (plan_.dev_log.empty()) return BindOver("/dev", dev, why, MS_REC) && HideSystemLog(why);
+        // Placing a socket must not touch the real /dev: the view gets a
+        // tmpfs of its own with each real entry bound in.
+        if (!MakeDirs(dev, why)) return false;
+        if (mount("tmpfs", dev.c_str(), "tmpfs", MS_NOSUID, "mode=0755") != 0)
+            return Failed(why, "cannot mount a tmpfs on " + dev);
+        DIR* d = opendir("/dev");
+        if (!d) return Failed(why, "cannot list /dev");
+        std::vector<std::string> names;
+        while (dirent* e = readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0 &&
+                std::strcmp(e->d_name, "log") != 0)
+                names.push_back(e->d_name);
+        closedir(d);
+        for (const std::string& name : names)
+            if (!ShowDevEntry("/dev/" + name, dev + "/" + name, why)) return false;
+        const std::string log = view_ + paths::kSystemLogSocket;
+        return WriteFile(log, "", 0600, why) && BindOver(plan_.dev_log, log, why);
+    }
+
+    static bool ShowDevEntry(const std::string& real, const std::string& target, std::string& why) {
+        struct stat st;
+        if (lstat(real.c_str(), &st) != 0) return true;  // gone meanwhile
+        if (S_ISDIR(st.st_mode)) return BindOver(real, target, why, MS_REC);
+        if (S_ISLNK(st.st_mode)) return CopyLink(real, target, why);
+        return WriteFile(target, "", 0600, why) && BindOver(real, target, why);
+    }
+
+    // A real /dev/log (often a link into /run) is covered, inside the view,
+    // with /dev/null: no socket, no system log.
+    bool HideSystemLog(std::string& why) {
+        std::string path = view_ + paths::kSystemLogSocket;
+        for (int links = 0; links < 8; ++links) {
+            struct stat st;
+            if (lstat(path.c_str(), &st) != 0) return true;  // nothing to hide
+            if (!S_ISLNK(st.st_mode)) return BindOver("/dev/null", path, why);
+            char target[4096];
+            const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+            if (n <= 0) return true;
+            target[n] = '\0';
+            // Links are followed within the view, never on the real machine.
+            path = target[0] == '/' ? view_ + target : Dirname(path) + "/" + target;
+        }
+        return true;
     }
 
     // Under an overlay a whiteout in the upper layer hides the real path;
@@ -159,7 +215,8 @@ private:
 
     bool Place(const std::string& path, std::string& why) {
         if (path == "/sys") return true;  // the host's own, already in root/
-        if (path == "/proc" || path == "/dev") return BindOver(path, view_ + path, why, MS_REC);
+        if (path == "/proc") return BindOver(path, view_ + path, why, MS_REC);
+        if (path == "/dev") return ShowDev(why);
         if (std::find(left_out_.begin(), left_out_.end(), path) != left_out_.end()) return true;
         struct stat st;
         if (lstat(path.c_str(), &st) != 0) return true;  // gone meanwhile

@@ -2,8 +2,9 @@
 // root is the host folder's root/: every real directory shows there through
 // an overlay whose upper layer is the same directory of root/, so the host's
 // files lie on top of the real ones and every write the command makes, to any
-// path, lands in the host folder. /proc and /dev are the real ones; /sys is
-// a copy of the host's (see SysfsCopy); /var/vbx and the host folder itself
+// path, lands in the host folder. /proc and /dev are the real ones (but
+// /dev/log, which is the host's socket or none); /sys is a copy of the
+// host's (see SysfsCopy); /var/vbx, /var/lib/fcfw and the host folder itself
 // are bound straight in, so that two commands on one host share them (and
 // their locks).
 #pragma once

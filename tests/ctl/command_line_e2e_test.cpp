@@ -41,6 +41,11 @@ TEST_F(CommandLineTest, UsageErrorsEndWithTheCommandsErrorStatus) {
         {{"/d", "report.xml"}, 2},
         {{"--"}, 2},
         {{"devices", "--", "plan"}, 2},
+        {{"history", "--limit", "0"}, 2},
+        {{"history", "--limit", "x"}, 2},
+        {{"history", "--limit"}, 2},
+        {{"devices", "--limit", "3"}, 2},
+        {{"history", "--package", "."}, 2},
     };
     for (const auto& [args, status] : kBad) {
         SCOPED_TRACE(::testing::PrintToString(args));

@@ -54,7 +54,7 @@ cmp -s "$man_page" "$prefix/$mandir/man8/fcfw.8" || fail "manual page missing or
 docs=$(dirname "$man_page")
 case " $expected_programs " in *" fcfwctl "*)
   cmp -s "$docs/fcfwctl.8" "$prefix/$mandir/man8/fcfwctl.8" || fail "manual page missing or different: $mandir/man8/fcfwctl.8"
-  for command in envelope devices plan check; do
+  for command in envelope devices plan check history; do
     cmp -s "$here/../../docs/fcfwctl-$command.schema.json" "$prefix/$datadir/fcfw/fcfwctl-$command.schema.json" ||
       fail "JSON Schema missing or different: $datadir/fcfw/fcfwctl-$command.schema.json"
   done ;;
