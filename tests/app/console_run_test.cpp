@@ -72,7 +72,9 @@ TEST_F(ConsoleRun, AskingForHelpOrVersionNeverFlashes) {
         EXPECT_EQ(host.Log(), "");
         // --help and --version leave no trace on the host: not even an
         // empty log file.
-        if (c.status == 0) EXPECT_FALSE(host.HasFile("/var/vbx/Component.log"));
+        if (c.status == 0) {
+            EXPECT_FALSE(host.HasFile("/var/vbx/Component.log"));
+        }
         EXPECT_TRUE(host.EngineCalls().empty());
     }
 }
