@@ -32,6 +32,11 @@ public:
     virtual int FindReferenceDevice(const std::wstring& device_id);
 
     fcfw::ParseResult ParseCommandLine(int argc, char** argv);
+    // Whether the command line only asks for --help or --version (the first
+    // word that stops a run is one of them): such a run makes no log folder,
+    // no log file and no log line, so the caller parses it with a component
+    // whose log writes nothing.
+    static bool OnlyAnswers(int argc, char** argv);
     void PrintUsage();
 
     // The whole run; the result becomes the process exit status.

@@ -40,6 +40,17 @@ void CBaseCmp::PrintUsage() {
     }
 }
 
+bool CBaseCmp::OnlyAnswers(int argc, char** argv) {
+    // The same words that end ParseCommandLine before a run; a /d before
+    // them always has its path word, so it cannot fail first.
+    for (int i = 1; i < argc; ++i) {
+        const char* word = argv[i];
+        if (std::strcmp(word, "--help") == 0 || std::strcmp(word, "--version") == 0) return true;
+        if (IsOption(word, 'h') || std::strcmp(word, "/?") == 0 || std::strcmp(word, "-?") == 0) return false;
+    }
+    return false;
+}
+
 fcfw::ParseResult CBaseCmp::ParseCommandLine(int argc, char** argv) {
     // Word 0 is the program's own name.
     for (int i = 1; i < argc; ++i) {

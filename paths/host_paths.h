@@ -34,6 +34,10 @@ inline constexpr char kHashListSignature[] = "SHA256SUMS.sig";
 inline constexpr char kTrustedKeyrings[] = "/etc/fcfw/trusted.gpg.d";
 // The signature checker (Debian package gpgv, gnupg2 on RPM systems).
 inline constexpr char kGpgv[] = "/usr/bin/gpgv";
+// The command search path every run sets at start, whatever the caller's: the
+// shell tools (find, grep, cat, unzip, ...) and the flash engines' own
+// commands are found only in the system's folders.
+inline constexpr char kSafePath[] = "/usr/sbin:/usr/bin:/sbin:/bin";
 // mkdtemp's template for the private folder gpgv reads its inputs from.
 inline constexpr char kVerifyScratch[] = "/tmp/fcfw-verify.XXXXXX";
 

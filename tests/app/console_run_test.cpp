@@ -1,4 +1,5 @@
-// What the person at the console gets: help and version without a flash,
+// What the person at the console gets: help and version without a flash
+// (and without a log file),
 // ignored words named, one line on standard error per failure, progress seen
 // as it happens, and a live discovery count on a terminal. None of it may
 // change standard output, the log or the exit status.
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "fcfw/build_info.h"
+#include "paths/host_paths.h"
 #include "tests/support/programs.h"
 #include "tests/support/run_texts.h"
 
@@ -68,6 +70,11 @@ TEST_F(ConsoleRun, AskingForHelpOrVersionNeverFlashes) {
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(host.Log(), "");
+        // --help and --version leave no trace on the host: not even an
+        // empty log file.
+        if (c.status == 0) {
+            EXPECT_FALSE(host.HasFile("/var/vbx/Component.log"));
+        }
         EXPECT_TRUE(host.EngineCalls().empty());
     }
 }
@@ -325,6 +332,21 @@ TEST_F(ConsoleRun, DiscoveryCountsAdaptersOnATerminal) {
     ASSERT_NE(slash, std::string::npos) << shown;
     EXPECT_EQ(shown.substr(0, slash), shown.substr(slash + 1));
     EXPECT_EQ(r.out.substr(r.out.size() - erase.size()), erase);
+}
+
+// The caller's PATH never chooses the tools a root run starts: the engine,
+// and the shell tools before it, see only the system's folders.
+TEST_F(ConsoleRun, ToolsAreFoundThroughTheFixedSafePath) {
+    SimHost host = SimHost::FromText(QLogicSingleWithoutEngine());
+    host.Append(R"(file qvqlafwupdate mode 0755 <<END
+#!/bin/sh
+echo "engine PATH=$PATH"
+END
+)");
+    const CommandResult r = host.RunShell("PATH=/tmp/elsewhere:$PATH '" + QLogicBinary() + "' /s");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(host.Log().find(std::string("engine PATH=") + fcfw::paths::kSafePath + "\n"), std::string::npos)
+        << host.Log();
 }
 
 }  // namespace

@@ -69,8 +69,10 @@ ansible_facts:
           manufacturer: QLogic Corporation
           model: QLE2562
           serial_number: RFC0902K33401
-          node_wwn: "20:00:00:1b:32:8a:5c:10"
-          device_id: 1077.2532.1077.015D
+          node_wwn: "20:00:00:1B:32:8A:5C:10"
+          port_wwns:
+            - "21:00:00:1B:32:8A:5C:10"
+          device_id: 1077.2532.1077.015d
           driver_version: 8.03.07.03.06.1-k
           firmware_version: 5.03.02 (96)
           boot_code_version: v.2.02 (07/14/2010)
