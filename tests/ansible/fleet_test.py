@@ -219,6 +219,9 @@ def test_inventory(fleet):
         names = sorted(a['name'] for a in entry.get('adapters', []))
         check(entry.get('status') == 'ok' and names == adapters_of(fleet, name),
               'inventory of %s: %s, expected %s' % (name, entry, adapters_of(fleet, name)))
+    # No host has flashed yet: the history holds discoveries only.
+    check(all(data[name].get('last_update', 'missing') is None for name in fleet.hosts),
+          'last_update before any flash: %s' % {n: data[n].get('last_update', 'missing') for n in fleet.hosts})
     old = [a for a in data.get('a-old', {}).get('adapters', [])]
     check(old and old[0].get('boot_code_version', '').find('2.02') >= 0
           and old[0].get('serial_number') == 'RFC0902K33401',
@@ -254,6 +257,25 @@ def test_checks(fleet):
         os.close(fd)
     for name in fleet.hosts:
         check(fleet.engine_runs(name) == 0, '%s: an engine ran during the checks' % name)
+
+
+def test_last_update(fleet, expect):
+    """After the rolling update the inventory report names each host's last
+    flash from the update history: EXPECT maps a host to the flash's exit
+    status, or None for a host that flashed nothing."""
+    pb = os.path.join(playbooks_dir(fleet.source), 'inventory.yml')
+    report = os.path.join(fleet.root, 'inventory-after.json')
+    fleet.playbook(pb, '-e', 'fcfw_report=' + report)
+    with open(report) as f:
+        data = json.load(f)['hosts']
+    for name, status in expect.items():
+        last = data.get(name, {}).get('last_update', 'missing')
+        if status is None:
+            check(last is None, '%s: last_update %s, expected none' % (name, last))
+            continue
+        check(isinstance(last, dict) and last.get('exit_status') == status and last.get('finished') is True
+              and last.get('program') == 'fcfw' and last.get('adapters'),
+              '%s: last_update %s, expected a finished flash with status %d' % (name, last, status))
 
 
 def test_not_root(fleet):
@@ -370,6 +392,7 @@ def main():
         # Two hosts a batch, half of a batch may fail: every host is done.
         test_rolling(fleet, 2, 50, {'a-old': 'flashed', 'b-fail': 'failed', 'c-current': 'up-to-date',
                                     'd-old': 'flashed'})
+        test_last_update(fleet, {'a-old': 1, 'b-fail': 7, 'c-current': None})
         # A fresh fleet, one host a batch, no failure allowed: the play stops at the failing host.
         fleet2 = Fleet(args, os.path.join(root, 'second'))
         for name, kind in (('a-old', 'old'), ('b-fail', 'fail'), ('c-current', 'current'), ('d-old', 'old')):

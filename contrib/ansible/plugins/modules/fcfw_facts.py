@@ -11,6 +11,9 @@ description:
   - Runs C(fcfwctl devices --json) on the target and returns the Fibre Channel
     host bus adapters it finds, with their identity and their boot code and
     firmware versions, as the fact C(fcfw_adapters).
+  - Runs C(fcfwctl history --json) and returns the newest runs of the
+    vendor programs on the host (what they flashed or discovered, from which
+    package, and their result) as the fact C(fcfw_history).
   - Changes nothing on the target.
 attributes:
   check_mode:
@@ -26,9 +29,19 @@ attributes:
 version_added: "1.0.0"
 author:
   - fcfw developers
+options:
+  history_limit:
+    description:
+      - How many of the newest update history entries to return; 0 returns
+        none and does not read the history.
+    type: int
+    default: 5
 extends_documentation_fragment:
   - fcfw.firmware.fcfwctl
 notes:
+  - A history that cannot be read (an fcfwctl without the C(history)
+    command, a damaged database) gives a warning and no entries; the
+    adapters are still returned.
   - Needs root on the target (use C(become)); fails with a clear message
     otherwise, and when fcfwctl is not installed.
   - Supports check mode; it runs the same way, since it changes nothing.
@@ -80,6 +93,13 @@ ansible_facts:
           library:
             name: qlogic
             path: /usr/lib/libqlsdm.so
+    fcfw_history:
+      description:
+        - The newest entries of the update history, newest first, each as
+          C(fcfwctl history --json) reports it (program, package, started,
+          ended, finished, exit_status, engine, adapters with their versions).
+      type: list
+      elements: dict
 adapters:
   description: The same list as the fact C(fcfw_adapters).
   returned: success
@@ -92,13 +112,33 @@ fcfwctl:
   sample: /usr/sbin/fcfwctl
 '''
 
+import json
+
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.fcfw.firmware.plugins.module_utils.fcfw import (
     find_program, require_root, run_fcfwctl_json)
 
 ARGUMENT_SPEC = dict(
     fcfwctl=dict(type='path'),
+    history_limit=dict(type='int', default=5),
 )
+
+
+def read_history(module, fcfwctl, limit):
+    """The newest LIMIT entries; none, with a warning, when the history
+    cannot be read: the adapters matter more."""
+    if limit <= 0:
+        return []
+    rc, out, err = module.run_command([fcfwctl, 'history', '--limit', str(limit), '--json'],
+                                      errors='surrogate_then_replace')
+    try:
+        entries = json.loads(out).get('entries') if rc == 0 else None
+    except (ValueError, AttributeError):
+        entries = None
+    if not isinstance(entries, list):
+        module.warn('the update history was not read: %s' % ((err or '').strip() or 'fcfwctl status %d' % rc))
+        return []
+    return entries
 
 
 def main():
@@ -109,8 +149,9 @@ def main():
     adapters = data.get('adapters')
     if not isinstance(adapters, list):
         module.fail_json(msg='fcfwctl devices --json printed no "adapters" list', fcfwctl=fcfwctl)
+    history = read_history(module, fcfwctl, module.params['history_limit'])
     module.exit_json(changed=False, adapters=adapters, fcfwctl=fcfwctl,
-                     ansible_facts=dict(fcfw_adapters=adapters))
+                     ansible_facts=dict(fcfw_adapters=adapters, fcfw_history=history))
 
 
 if __name__ == '__main__':
