@@ -135,10 +135,9 @@ TEST_P(HostileKitE2E, RefusedBeforeAnythingRuns) {
     EXPECT_NE(r.err.find("Emulex kit refused, nothing of it runs: '" + kit.entry), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(kit.reason), std::string::npos) << r.err;
     EXPECT_EQ(host.Log(), kRunHeader + "Preparing the Emulex Kit...FAILED!\n");
-    // The plan fails the discovery as the program does.
-    const CommandResult planned = RunCtl(host, {"plan", "--json"});
-    ASSERT_EQ(planned.status, 0) << planned.err;
-    const Json plan = Json::parse(planned.out);
+    // The plan fails the discovery as the program does: nothing would be
+    // flashed (2).
+    const Json plan = RunCtlJson(host, {"plan"}, 2);
     ASSERT_EQ(plan.at("programs").size(), 1u);
     EXPECT_EQ(plan.at("programs").at(0).at("discovery_status"), 7);
 
