@@ -1,6 +1,7 @@
 #include "component/history/history_database.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,17 +42,33 @@ std::string ErrnoWhy(const std::string& path, int error) {
 }
 
 // Makes the file as root alone may read it, never through a link, so that
-// SQLite (which gives its journal files the database's mode) finds it.
-bool MakeFile(const std::string& folder, const std::string& path, std::string& why) {
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return why = ErrnoWhy(folder, errno), false;
-    const UniqueFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!dir.Valid()) return why = ErrnoWhy(folder, errno == ENOTDIR ? ELOOP : errno), false;
+// SQLite (which gives its journal files the database's mode) finds it. The
+// folder's descriptor, or an invalid one with `why`.
+UniqueFd MakeFile(const std::string& folder, const std::string& path, std::string& why) {
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return why = ErrnoWhy(folder, errno), UniqueFd();
+    UniqueFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!dir.Valid()) return why = ErrnoWhy(folder, errno == ENOTDIR ? ELOOP : errno), UniqueFd();
     const std::string name = path.substr(path.rfind('/') + 1);
     const UniqueFd file(openat(dir.Get(), name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
-    if (!file.Valid()) return why = ErrnoWhy(path, errno), false;
+    if (!file.Valid()) return why = ErrnoWhy(path, errno), UniqueFd();
     struct stat st;
-    if (fstat(file.Get(), &st) != 0) return why = ErrnoWhy(path, errno), false;
-    if (!S_ISREG(st.st_mode)) return why = path + ": is not a regular file", false;
+    if (fstat(file.Get(), &st) != 0) return why = ErrnoWhy(path, errno), UniqueFd();
+    if (!S_ISREG(st.st_mode)) return why = path + ": is not a regular file", UniqueFd();
+    return dir;
+}
+
+// Runs that find the database new at once would each switch it to
+// write-ahead logging and lay out its tables; SQLite answers "database is
+// locked" to some of them without waiting for its busy timeout. Each run
+// therefore prepares the database in its turn, under an flock of the folder
+// (SQLite's own locks are on other files and never see it), for at most the
+// busy timeout.
+bool TakeTurn(int folder, const std::string& path, std::string& why) {
+    for (int waited = 0; flock(folder, LOCK_EX | LOCK_NB) != 0; waited += 10) {
+        if (errno != EWOULDBLOCK && errno != EINTR) return why = ErrnoWhy(path, errno), false;
+        if (waited >= kBusyMilliseconds) return why = path + ": database is locked", false;
+        usleep(10 * 1000);
+    }
     return true;
 }
 
@@ -106,7 +123,8 @@ std::vector<std::string> Split(const std::string& text) {
 
 std::optional<HistoryDatabase> HistoryDatabase::OpenForWriting(const std::string& folder, const std::string& path,
                                                                std::string& why) {
-    if (!MakeFile(folder, path, why)) return std::nullopt;
+    const UniqueFd turn = MakeFile(folder, path, why);
+    if (!turn.Valid() || !TakeTurn(turn.Get(), path, why)) return std::nullopt;
     Connection db = OpenConnection(path, SQLITE_OPEN_READWRITE, why);
     if (!db) return std::nullopt;
     HistoryDatabase database(std::move(db));
