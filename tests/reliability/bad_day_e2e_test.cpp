@@ -76,11 +76,13 @@ std::vector<SignalRow> SignalRows() {
          Flashed("./qvqlafwupdate /s") + "NOTICE : SIGTERM was received during the flash; the run ends now.\n",
          "fcfw: SIGTERM received: the flash goes on, and the run ends as soon as the flash engine has ended"});
     // Ctrl-C at a terminal goes to its foreground process group: fcfw's,
-    // not the engine's.
+    // not the engine's. fcfw is alone in that group, as under a shell with
+    // job control: script runs the command through $SHELL or /bin/sh, and a
+    // shell left waiting there would die of the Ctrl-C itself.
     rows.push_back(
         {"Ctrl-C at the terminal",
          "( " + std::string(kUntilStarted) + "printf '\\003'; " + kUntilEnded +
-             "sleep 0.5 ) | script -qfec \"$F\" /dev/null > /dev/null; echo \"status $?\"",
+             "sleep 0.5 ) | script -qfec \"exec \\\"$F\\\"\" /dev/null > /dev/null; echo \"status $?\"",
          1, Flashed("./qvqlafwupdate") + "NOTICE : SIGINT was received during the flash; the run ends now.\n", ""});
     // Nothing survives SIGKILL but the engine, which keeps the lock.
     rows.push_back({"SIGKILL",
