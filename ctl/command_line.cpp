@@ -15,13 +15,15 @@ Command CommandNamed(const char* word) {
     if (std::strcmp(word, "plan") == 0) return Command::kPlan;
     if (std::strcmp(word, "check") == 0) return Command::kCheck;
     if (std::strcmp(word, "history") == 0) return Command::kHistory;
+    if (std::strcmp(word, "capture") == 0) return Command::kCapture;
     return Command::kNone;
 }
 
 const option kLongOptions[] = {
-    {"json", no_argument, nullptr, 'j'},        {"package", required_argument, nullptr, 'p'},
-    {"limit", required_argument, nullptr, 'n'}, {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},     {nullptr, 0, nullptr, 0},
+    {"json", no_argument, nullptr, 'j'},         {"package", required_argument, nullptr, 'p'},
+    {"limit", required_argument, nullptr, 'n'},  {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},      {"anonymize", no_argument, nullptr, 'A'},
+    {"output", required_argument, nullptr, 'o'}, {nullptr, 0, nullptr, 0},
 };
 
 // A count of entries: digits only, at least 1.
@@ -39,6 +41,8 @@ bool TakeOption(int letter, Options* options) {
         case 'p': options->package = optarg; return true;
         case 'h': options->help = true; return true;
         case 'V': options->version = true; return true;
+        case 'A': options->anonymize = true; return true;
+        case 'o': options->output = optarg; return true;
         default: return false;
     }
 }
@@ -46,7 +50,7 @@ bool TakeOption(int letter, Options* options) {
 // The command word, and the options it does not take.
 bool TakeCommand(const std::string& word, Options* options, std::string* error) {
     if (word.empty()) {
-        *error = "no command given (devices, plan, check or history)";
+        *error = "no command given (devices, plan, check, history or capture)";
         return false;
     }
     options->command = CommandNamed(word.c_str());
@@ -62,6 +66,14 @@ bool TakeCommand(const std::string& word, Options* options, std::string* error) 
         *error = "only history takes --limit";
         return false;
     }
+    if (options->command != Command::kCapture && (options->anonymize || !options->output.empty())) {
+        *error = std::string("only capture takes ") + (options->anonymize ? "--anonymize" : "--output");
+        return false;
+    }
+    if (options->command == Command::kCapture && options->json) {
+        *error = "capture takes no --json: it writes a host description";
+        return false;
+    }
     return true;
 }
 
@@ -75,7 +87,7 @@ bool ParseCommandLine(int argc, char** argv, Options* options, std::string* erro
     int letter;
     std::string operand;
     while (optind < argc) {
-        if ((letter = getopt_long(argc, argv, "+:jp:n:hV", kLongOptions, nullptr)) != -1) {
+        if ((letter = getopt_long(argc, argv, "+:jp:n:o:hV", kLongOptions, nullptr)) != -1) {
             if (!TakeOption(letter, options)) {
                 *error = std::string(letter == ':'   ? "option needs an argument: "
                                      : letter == 'n' ? "--limit takes a whole number of at least 1: "
@@ -107,10 +119,14 @@ std::string UsageText() {
            "                 without flashing\n"
            "  check          check the package: its reference file, engine and kit\n"
            "  history        list the update history of the programs' runs, newest first\n"
+           "  capture        describe this host as the simulator replays it (docs/capture.md)\n"
            "\n"
            "Options:\n"
-           "  -p, --package DIR  the firmware package (plan, check); default: the working directory\n"
+           "  -p, --package DIR  the firmware package (plan, check; default: the working\n"
+           "                     directory; capture: its reference file and names, if given)\n"
            "  -n, --limit N      history: only the newest N entries\n"
+           "      --anonymize    capture: stand-ins for serial numbers, WWNs and the host name\n"
+           "  -o, --output FILE  capture: write to FILE (mode 0600) instead of standard output\n"
            "  -j, --json         print JSON instead of a table\n"
            "  -h, --help         print this text and exit\n"
            "  -V, --version      print the version and exit\n"

@@ -5,15 +5,17 @@
 
 namespace fcfw::ctl {
 
-enum class Command { kNone, kDevices, kPlan, kCheck, kHistory };
+enum class Command { kNone, kDevices, kPlan, kCheck, kHistory, kCapture };
 
 struct Options {
     Command command = Command::kNone;
     bool json = false;
     bool help = false;
     bool version = false;
-    std::string package;  // as given; empty: the working directory
-    int limit = -1;       // history: the newest entries shown; -1 for all
+    std::string package;     // as given; empty: the working directory
+    int limit = -1;          // history: the newest entries shown; -1 for all
+    bool anonymize = false;  // capture: stand-ins for what identifies the host
+    std::string output;      // capture: the file written; empty for standard output
 };
 
 // The options, or false with a one-line reason in *error.

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <optional>
 
+#include "ctl/capture/capture_command.h"
 #include "ctl/check_command.h"
 #include "ctl/command_line.h"
 #include "ctl/devices_command.h"
@@ -21,6 +22,7 @@ const char* CommandWord(Command command) {
         case Command::kPlan: return "plan";
         case Command::kCheck: return "check";
         case Command::kHistory: return "history";
+        case Command::kCapture: return "capture";
         case Command::kNone: break;
     }
     return "";
@@ -36,6 +38,7 @@ fcfw::ctl::Outcome RunCommand(const fcfw::ctl::Options& options) {
         case Command::kCheck: return fcfw::ctl::RunCheck(options.package);
         case Command::kHistory:
             return fcfw::ctl::RunHistory(options.limit > 0 ? std::optional<int>(options.limit) : std::nullopt);
+        case Command::kCapture: return fcfw::ctl::RunCapture({options.package, options.anonymize, options.output});
         case Command::kNone: break;
     }
     return fcfw::ctl::Failed(2, "no command given");

@@ -168,7 +168,7 @@ Answer FindDeviceDirectory(SysfsIndex& index, const PciLocationPattern& pattern,
 }  // namespace
 
 std::string LookupPciId(SysfsIndex& index, unsigned domain, unsigned bus, unsigned function, unsigned first,
-                        unsigned second) {
+                        unsigned second, std::string* matched) {
     const auto shell = [&] { return fcfw::hba::ShellLookupPciId(index.Root(), domain, bus, function, first, second); };
     if (!index.Faithful()) return shell();
     std::string directory;
@@ -177,7 +177,9 @@ std::string LookupPciId(SysfsIndex& index, unsigned domain, unsigned bus, unsign
     if (found == Answer::kAskTheShell) return shell();
     if (found == Answer::kNo) return "N/A";
     std::string ids;
-    return ReadIds(directory, &ids) ? ids : shell();
+    if (!ReadIds(directory, &ids)) return shell();
+    if (matched) *matched = directory;
+    return ids;
 }
 
 std::string LookupPciId(unsigned domain, unsigned bus, unsigned function, unsigned first, unsigned second) {

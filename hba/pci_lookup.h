@@ -11,9 +11,10 @@
 
 // The IDs ("%.4x%.4x") of the device at the given PCI location whose
 // subsystem files name both `first` and `second`, or "N/A"; the first such
-// candidate in the index's order.
+// candidate in the index's order. `matched`, when given, receives that
+// candidate's folder when the walk answered (empty otherwise).
 std::string LookupPciId(fcfw::hba::SysfsIndex& index, unsigned domain, unsigned bus, unsigned function, unsigned first,
-                        unsigned second);
+                        unsigned second, std::string* matched = nullptr);
 
 // The same over a walk of its own of the host's /sys.
 std::string LookupPciId(unsigned domain, unsigned bus, unsigned function, unsigned first, unsigned second);
