@@ -125,7 +125,7 @@ std::string UsageText() {
            "  -p, --package DIR  the firmware package (plan, check; default: the working\n"
            "                     directory; capture: its reference file and names, if given)\n"
            "  -n, --limit N      history: only the newest N entries\n"
-           "      --anonymize    capture: stand-ins for serial numbers, WWNs and the host name\n"
+           "  --anonymize        capture: stand-ins for serial numbers, WWNs and the host name\n"
            "  -o, --output FILE  capture: write to FILE (mode 0600) instead of standard output\n"
            "  -j, --json         print JSON instead of a table\n"
            "  -h, --help         print this text and exit\n"
