@@ -48,6 +48,8 @@ void TakeLibraries(HostSnapshot* host) {
         library.name = std::string(entry.name, strnlen(entry.name, sizeof entry.name));
         library.path = std::string(entry.path, strnlen(entry.path, sizeof entry.path));
         library.loaded = entry.status == Loaded;
+        if (library.loaded && entry.entry_points.GetVersionHandler)
+            library.version = entry.entry_points.GetVersionHandler();
         if (!library.loaded) {
             // The registry keeps no reason: the file is opened once more to
             // tell a missing or broken file from a failed registration.

@@ -50,6 +50,7 @@ struct CapturedLibrary {
     std::string name;  // its /etc/hba.conf name
     std::string path;
     bool loaded = false;
+    uint32_t version = 0;     // what its GetVersion answered, when it loaded
     std::string failure;      // why it did not load, for the reader
     bool file_loads = false;  // not loaded, but the file itself opens: registration failed
 };

@@ -265,6 +265,7 @@ private:
             direct_.erase(direct);
         }
         if (!serves.empty()) out_ << "  serves" << serves << "\n";
+        out_ << "  version " << library.version << "\n";
         for (std::size_t i = 0; i < host_.adapters.size(); ++i) {
             const CapturedAdapter& a = host_.adapters[i];
             if (a.library != l) continue;
