@@ -146,8 +146,10 @@ void TakePciFolder(const std::string& directory, HostSnapshot* host) {
 }
 
 // The vendor identities and PCI lookups, through the adapter objects fcfw's
-// scan uses. They are made in the registry's order, so index i is adapter i.
-void TakeIdentities(HostSnapshot* host) {
+// scan uses, made in the registry's order (index i is adapter i). The
+// registry they loaded stays loaded while they live, so the raw records are
+// read in the same session.
+void TakeRegistry(HostSnapshot* host) {
     std::vector<std::unique_ptr<FcHbaAdapter>> seen;
     {
         FcHbaMRA mra;
@@ -155,6 +157,9 @@ void TakeIdentities(HostSnapshot* host) {
         for (auto adapter = mra.GetFirstAdapter(&status); adapter; adapter = mra.GetNextAdapter(*seen.back(), &status))
             seen.push_back(std::move(adapter));
     }
+    TakeLibraries(host);
+    TakeAdapters(host);
+    MapLibraryRows(host);
     fcfw::hba::SysfsIndex sysfs;
     for (const auto& adapter : seen) {
         const auto i = static_cast<std::size_t>(adapter->index());
@@ -168,7 +173,8 @@ void TakeIdentities(HostSnapshot* host) {
         if (!directory.empty()) TakePciFolder(directory, host);
     }
     // The serving library of an adapter without an identity may be its
-    // vendor's: what its vendor record did then is asked once more.
+    // vendor's: whether it is, and whether it has the record's entry point,
+    // is asked once more.
     for (const auto& adapter : seen) {
         const auto i = static_cast<std::size_t>(adapter->index());
         if (i >= host->adapters.size() || adapter->HasVendorIdentity()) continue;
@@ -179,6 +185,8 @@ void TakeIdentities(HostSnapshot* host) {
         if (SelectVendorLibrary(host->adapters[i].name, path, library, text, &unavailable))
             host->adapters[i].identity = unavailable ? IdentityKind::kServingLacks : IdentityKind::kServingFailed;
     }
+    // The adapter objects unload the registry as they go; with none, it is
+    // unloaded here.
     seen.clear();
     HBA_FreeLibrary();
 }
@@ -198,12 +206,7 @@ void TakePackage(const std::string& package, HostSnapshot* host) {
 HostSnapshot TakeSnapshot(const std::string& package) {
     HostSnapshot host;
     host.hba_conf = ReadSmallFile(paths::kHbaConf);
-    HBA_LoadLibrary();
-    TakeLibraries(&host);
-    TakeAdapters(&host);
-    MapLibraryRows(&host);
-    HBA_FreeLibrary();
-    TakeIdentities(&host);
+    TakeRegistry(&host);
     if (!package.empty()) TakePackage(package, &host);
     return host;
 }
