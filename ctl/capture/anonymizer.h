@@ -21,11 +21,15 @@ public:
     // A WWN: its first four bits (the name's format) kept, then zeros and a
     // number; the all-zero WWN ("none") stays as it is.
     HbaWwn Wwn(const HbaWwn& wwn);
-    // Free text: the host name in it (full and short, when at least four
-    // characters long) becomes "host-1".
+    // Free text: every serial number and WWN met so far (a WWN in the four
+    // spellings: with or without colons, either case) becomes its stand-in,
+    // and the host name (full and short, when at least four characters
+    // long) "host-1". Meet every serial number and WWN first.
     std::string Text(const std::string& text) const;
 
 private:
+    HbaWwn StandIn(const HbaWwn& wwn, unsigned number) const;
+
     bool enabled_;
     std::string host_name_;
     std::map<std::string, std::string> serials_;

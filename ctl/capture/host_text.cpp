@@ -98,6 +98,7 @@ public:
 
     std::string Write(const CaptureHeader& header) {
         Header(header);
+        MeetIdentifiers();
         PlanDirectLoads();
         if (host_.hba_conf) out_ << "hba.conf " << Block(*host_.hba_conf) << "\n\n";
         for (std::size_t i = 0; i < host_.adapters.size(); ++i) Adapter(i);
@@ -122,6 +123,22 @@ private:
                  << "# always by the same stand-in.\n";
         for (const std::string& note : host_.notes) out_ << "# " << note << "\n";
         out_ << "host captured\n\n";
+    }
+
+    // Every serial number and WWN, in the order they are written, before any
+    // free text is: a text that repeats one gets its stand-in.
+    void MeetIdentifiers() {
+        for (const CapturedAdapter& a : host_.adapters) {
+            if (!a.attributes_ok) continue;
+            anonymizer_.Serial(Field(a.attributes.SerialNumber).text);
+            anonymizer_.Wwn(a.attributes.NodeWWN);
+            for (const CapturedPort& port : a.ports) {
+                if (!port.attributes_ok) continue;
+                anonymizer_.Wwn(port.attributes.NodeWWN);
+                anonymizer_.Wwn(port.attributes.PortWWN);
+                anonymizer_.Wwn(port.attributes.FabricName);
+            }
+        }
     }
 
     std::string Id(std::size_t adapter) const { return "a" + std::to_string(adapter + 1); }

@@ -6,6 +6,7 @@
 // and writes nothing but its file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -196,6 +197,44 @@ TEST_F(CaptureTest, StartsNothingAndWritesOnlyItsFile) {
     struct stat info {};
     ASSERT_EQ(stat((root + "/captured.host").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// Libraries repeat the serial number, the WWNs and the host name in their
+// free texts (symbolic names): an anonymized capture holds none of them
+// anywhere, in any spelling, and still replays as the same host.
+TEST_F(CaptureTest, AnonymizedFreeTextsLoseWhatIdentifiesTheHost) {
+    char name[256] = {};
+    ASSERT_EQ(gethostname(name, sizeof name - 1), 0);
+    const std::string host_name = name;
+    SimHost host = SimHost::FromText(R"(hba.conf "qlogic\t/usr/lib/libqlsdm.so\n"
+adapter q0
+  name qlogic-qle2562-0
+  Manufacturer QLogic Corporation
+  SerialNumber RFE1234A5678
+  Model QLE2562
+  NodeWWN 20:00:00:1b:32:8a:5c:10
+  NodeSymbolicName "QLE2562 FW:v5.06.03 DVR:v8.03 )" +
+                                     host_name + R"( 2000001B328A5C10"
+  OptionROMVersion v.2.02
+  pci 0000:05:00.0 1077:2532 1077:015d
+  port
+    PortWWN 21:00:00:1b:32:8a:5c:10
+    PortSymbolicName "port 21:00:00:1B:32:8A:5C:10 of RFE1234A5678 on )" +
+                                     host_name + R"("
+library /usr/lib/libqlsdm.so
+  serves q0
+)");
+    const std::string capture = Lower(Capture(host, {"--anonymize"}));
+    std::vector<std::string> identifying = {"rfe1234a5678", "20:00:00:1b:32:8a:5c:10", "2000001b328a5c10",
+                                            "21:00:00:1b:32:8a:5c:10", "2100001b328a5c10"};
+    if (host_name.size() >= 4) identifying.push_back(Lower(host_name));
+    for (const std::string& value : identifying) EXPECT_EQ(capture.find(value), std::string::npos) << value;
+    EXPECT_NE(capture.find("serial0001"), std::string::npos);
+
+    const std::string devices = Discover(host).results.at("devices");
+    SimHost replay = SimHost::FromText(Capture(host, {"--anonymize"}));
+    const std::string replayed = Discover(replay).results.at("devices");
+    EXPECT_EQ(replayed, WithStandIns(devices, StandIns(devices, replayed)));
 }
 
 TEST_F(CaptureTest, UsageErrors) {
