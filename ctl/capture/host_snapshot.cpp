@@ -138,6 +138,13 @@ void TakeIdentity(const FcHbaAdapter& seen, CapturedAdapter* adapter) {
 void TakePciFolder(const std::string& directory, HostSnapshot* host) {
     for (const PciFolder& known : host->pci_folders)
         if (known.directory == directory) return;
+    // A host file names a path as one word of printable characters.
+    for (const unsigned char c : directory) {
+        if (c <= ' ' || c >= 0x7F) {
+            host->notes.push_back("A matched PCI folder whose name the host format cannot hold is left out.");
+            return;
+        }
+    }
     PciFolder folder{directory, {}};
     for (const char* name : {"vendor", "device", "subsystem_vendor", "subsystem_device", "class", "revision"}) {
         if (auto bytes = ReadSmallFile(directory + "/" + name)) folder.files.emplace_back(name, *bytes);
