@@ -172,6 +172,82 @@ INSTANTIATE_TEST_SUITE_P(EverySimulatedHost, CaptureOnHost, ::testing::ValuesIn(
 
 class CaptureTest : public sim::SimHostTest {};
 
+// One QLogic adapter, served either by its vendor's FC-HBA library or by a
+// generic one (its identity then comes from the vendor's library, loaded
+// directly); `failure` goes into the vendor's library block.
+std::string OneAdapterHost(bool direct, const std::string& failure) {
+    const std::string adapter = R"(adapter q0
+  name qlogic-qle2562-0
+  Manufacturer QLogic Corporation
+  SerialNumber RFC0902K33401
+  Model QLE2562
+  NodeWWN 20:00:00:1b:32:8a:5c:10
+  OptionROMVersion v.2.02
+  pci 0000:05:00.0 1077:2532 1077:015d
+  port
+    PortWWN 21:00:00:1b:32:8a:5c:10
+    statistics 86400 120334 4812 118221 4620 2 1 0 0 0 3 0 0 12 0
+file reference.xml "<trivo_fchba_reference><devices><device><device_id value=\"1077.2532.1077.015D\"/><bios value=\"3.28\"/></device></devices></trivo_fchba_reference>\n"
+)";
+    if (!direct)
+        return "hba.conf \"qlogic\\t/usr/lib/libqlsdm.so\\n\"\n" + adapter +
+               "library /usr/lib/libqlsdm.so\n  serves q0\n" + failure;
+    return "hba.conf \"generic\\t/usr/lib/libfchba_generic.so\\n\"\n" + adapter +
+           "library /usr/lib/libfchba_generic.so\n  serves q0\nlibrary /usr/lib64/libqlsdm-x86_64.so\n  serves q0\n" +
+           failure;
+}
+
+// fcfw's discovery and fcfwctl devices.
+std::vector<std::string> QLogicDiscovery(SimHost& host) {
+    const sim::CommandResult r = host.Run({ProgramBinary("fcfw"), "/s", "/d", "r.xml"}, kRunSeconds);
+    const sim::CommandResult devices = RunCtl(host, {"devices", "--json"});
+    return {std::to_string(r.status), host.HasFile("r.xml") ? host.ReadFile("r.xml") : "", devices.out};
+}
+
+// Every way a library can fail that changes what fcfw reads: the replay of
+// the capture fails alike, so fcfw decides and reports alike.
+TEST_F(CaptureTest, FailuresReplayAlike) {
+    const struct {
+        bool direct;
+        std::string failure;
+    } rows[] = {
+        {false, ""},
+        {false, "  fail register\n"},
+        {false, "  fail version\n"},
+        {false, "  fail load\n"},
+        {false, "  lacks HBA_RegisterLibrary\n"},
+        {false, "  fail name\n"},
+        {false, "  fail open\n"},
+        {false, "  fail attributes\n"},
+        {false, "  fail port-attributes\n"},
+        {false, "  fail statistics\n"},
+        {false, "  fail vbxfc-attributes\n"},
+        {false, "  fail vbxfc-wwn\n"},
+        {false, "  lacks VBXFC_GetAdapterAttributes2\n"},
+        {true, ""},
+        {true, "  fail vbxfc-load\n"},
+        {true, "  fail vbxfc-open\n"},
+        {true, "  fail vbxfc-attributes\n"},
+        {true, "  fail vbxfc-wwn\n"},
+        {true, "  lacks VBXFC_OpenAdapter\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE((row.direct ? "direct load:" : "serving:") + row.failure);
+        SimHost host = SimHost::FromText(OneAdapterHost(row.direct, row.failure));
+        const std::string capture = Capture(host, {});
+        SimHost replay = SimHost::FromText(capture);
+        EXPECT_EQ(QLogicDiscovery(replay), QLogicDiscovery(host)) << capture;
+    }
+    // A library of /etc/hba.conf that is not there at all: on the replaying
+    // machine a file at that path is hidden, not taken.
+    SimHost host =
+        SimHost::FromText("hba.conf \"hbalinux\\t/usr/lib/libhbalinux.so.2\\n\"\nhide /usr/lib/libhbalinux.so.2\n");
+    const std::string capture = Capture(host, {});
+    EXPECT_NE(capture.find("hide /usr/lib/libhbalinux.so.2"), std::string::npos) << capture;
+    SimHost replay = SimHost::FromText(capture);
+    EXPECT_EQ(QLogicDiscovery(replay), QLogicDiscovery(host));
+}
+
 // The mixed host's package has both engines and the Emulex kit: none of
 // them starts, the log stays unwritten, and the file named is the only
 // thing written anywhere on the host.
