@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <ostream>
 #include <utility>
 
 #include "tests/ctl/ctl_run.h"
@@ -204,42 +205,50 @@ std::vector<std::string> QLogicDiscovery(SimHost& host) {
     return {std::to_string(r.status), host.HasFile("r.xml") ? host.ReadFile("r.xml") : "", devices.out};
 }
 
-// Every way a library can fail that changes what fcfw reads: the replay of
-// the capture fails alike, so fcfw decides and reports alike.
-TEST_F(CaptureTest, FailuresReplayAlike) {
-    const struct {
-        bool direct;
-        std::string failure;
-    } rows[] = {
-        {false, ""},
-        {false, "  fail register\n"},
-        {false, "  fail version\n"},
-        {false, "  fail load\n"},
-        {false, "  lacks HBA_RegisterLibrary\n"},
-        {false, "  fail name\n"},
-        {false, "  fail open\n"},
-        {false, "  fail attributes\n"},
-        {false, "  fail port-attributes\n"},
-        {false, "  fail statistics\n"},
-        {false, "  fail vbxfc-attributes\n"},
-        {false, "  fail vbxfc-wwn\n"},
-        {false, "  lacks VBXFC_GetAdapterAttributes2\n"},
-        {true, ""},
-        {true, "  fail vbxfc-load\n"},
-        {true, "  fail vbxfc-open\n"},
-        {true, "  fail vbxfc-attributes\n"},
-        {true, "  fail vbxfc-wwn\n"},
-        {true, "  lacks VBXFC_OpenAdapter\n"},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE((row.direct ? "direct load:" : "serving:") + row.failure);
-        SimHost host = SimHost::FromText(OneAdapterHost(row.direct, row.failure));
-        const std::string capture = Capture(host, {});
-        SimHost replay = SimHost::FromText(capture);
-        EXPECT_EQ(QLogicDiscovery(replay), QLogicDiscovery(host)) << capture;
-    }
-    // A library of /etc/hba.conf that is not there at all: on the replaying
-    // machine a file at that path is hidden, not taken.
+struct FailureRow {
+    std::string name;
+    bool direct;
+    std::string failure;
+};
+
+// Test names show the row by its name.
+void PrintTo(const FailureRow& row, std::ostream* out) { *out << row.name; }
+
+// Every way a library can fail that changes what fcfw reads.
+std::vector<FailureRow> FailureRows() {
+    std::vector<FailureRow> rows;
+    for (const char* line : {"", "fail register", "fail version", "fail load", "lacks HBA_RegisterLibrary", "fail name",
+                             "fail open", "fail attributes", "fail port-attributes", "fail statistics",
+                             "fail vbxfc-attributes", "fail vbxfc-wwn", "lacks VBXFC_GetAdapterAttributes2"})
+        rows.push_back(
+            {std::string("serving ") + (*line ? line : "none"), false, *line ? "  " + std::string(line) + "\n" : ""});
+    for (const char* line : {"", "fail vbxfc-load", "fail vbxfc-open", "fail vbxfc-attributes", "fail vbxfc-wwn",
+                             "lacks VBXFC_OpenAdapter"})
+        rows.push_back(
+            {std::string("direct ") + (*line ? line : "none"), true, *line ? "  " + std::string(line) + "\n" : ""});
+    return rows;
+}
+
+class CaptureOfFailure : public sim::SimHostTest, public ::testing::WithParamInterface<FailureRow> {};
+
+// The replay of the capture fails alike, so fcfw decides and reports alike.
+TEST_P(CaptureOfFailure, ReplaysAlike) {
+    SimHost host = SimHost::FromText(OneAdapterHost(GetParam().direct, GetParam().failure));
+    const std::string capture = Capture(host, {});
+    SimHost replay = SimHost::FromText(capture);
+    EXPECT_EQ(QLogicDiscovery(replay), QLogicDiscovery(host)) << capture;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLibraryFailure, CaptureOfFailure, ::testing::ValuesIn(FailureRows()),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+// A library of /etc/hba.conf that is not there at all: on the replaying
+// machine a file at that path is hidden, not taken.
+TEST_F(CaptureTest, AMissingLibraryStaysMissing) {
     SimHost host =
         SimHost::FromText("hba.conf \"hbalinux\\t/usr/lib/libhbalinux.so.2\\n\"\nhide /usr/lib/libhbalinux.so.2\n");
     const std::string capture = Capture(host, {});
