@@ -15,9 +15,9 @@ void ReplaceAll(std::string* text, const std::string& from, const std::string& t
         text->replace(at, from.size(), to);
 }
 
-// A WWN as text: eight bytes in hexadecimal, with or without colons, in
-// either case.
-std::string Spelt(const HbaWwn& wwn, bool colons, bool upper) {
+}  // namespace
+
+std::string WwnSpelling(const HbaWwn& wwn, bool colons, bool upper) {
     const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     std::string text;
     for (std::size_t i = 0; i < sizeof wwn.wwn; ++i) {
@@ -27,8 +27,6 @@ std::string Spelt(const HbaWwn& wwn, bool colons, bool upper) {
     }
     return text;
 }
-
-}  // namespace
 
 Anonymizer::Anonymizer(bool enabled, std::string host_name) : enabled_(enabled), host_name_(std::move(host_name)) {}
 
@@ -70,7 +68,7 @@ std::string Anonymizer::Text(const std::string& text) const {
         const HbaWwn stand_in = StandIn(wwn, number);
         for (const bool colons : {true, false})
             for (const bool upper : {false, true})
-                ReplaceAll(&out, Spelt(wwn, colons, upper), Spelt(stand_in, colons, upper));
+                ReplaceAll(&out, WwnSpelling(wwn, colons, upper), WwnSpelling(stand_in, colons, upper));
     }
     // A very short name would replace pieces of versions and models too.
     if (host_name_.size() < 4) return out;

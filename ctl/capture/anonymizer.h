@@ -10,6 +10,10 @@
 
 namespace fcfw::ctl::capture {
 
+// A WWN as text: eight bytes in hexadecimal, with or without colons, in
+// either case.
+std::string WwnSpelling(const HbaWwn& wwn, bool colons, bool upper);
+
 class Anonymizer {
 public:
     // `enabled` false gives every value back as it is.

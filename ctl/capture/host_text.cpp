@@ -52,12 +52,7 @@ std::string Block(const std::string& bytes) {
     return plain ? "<<" + tag + "\n" + bytes + tag : Quoted(bytes);
 }
 
-std::string WwnText(const HbaWwn& wwn) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x:%02x:%02x", wwn.wwn[0], wwn.wwn[1], wwn.wwn[2],
-                  wwn.wwn[3], wwn.wwn[4], wwn.wwn[5], wwn.wwn[6], wwn.wwn[7]);
-    return text;
-}
+std::string WwnText(const HbaWwn& wwn) { return WwnSpelling(wwn, true, false); }
 
 std::string Hex(uint32_t value) {
     char text[16];
