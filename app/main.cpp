@@ -7,11 +7,11 @@
 
 #include <iostream>
 
-#include "component/console_notice.h"
-#include "component/flash_step.h"
-#include "component/history/history_recorder.h"
+#include "component/flash/flash_step.h"
 #include "component/root_check.h"
+#include "console/console_notice.h"
 #include "fcfw/build_info.h"
+#include "history/history_recorder.h"
 #include "paths/host_paths.h"
 #include "vendors/selected_component.h"
 
@@ -37,7 +37,7 @@ int Parse(CBaseCmp& component, int argc, char** argv) {
             return fcfw::kExitAnswered;
         default: {
             // Only runs that discover or install keep a history entry.
-            fcfw::component::history::HistoryRecorder history(FCFW_PROGRAM_NAME, FCFW_VERSION, argc, argv);
+            fcfw::history::HistoryRecorder history(FCFW_PROGRAM_NAME, FCFW_VERSION, argc, argv);
             return component.Run();
         }
     }

@@ -5,18 +5,14 @@
 
 #include <string>
 
-#include "component/console_notice.h"
 #include "component/discovery_count.h"
-#include "component/history/history_adapters.h"
+#include "console/console_notice.h"
 #include "hba/fchba_adapter.h"
 
 bool CBaseCmp::Discover() {
     {
         fcfw::console::DiscoveryCount count;
-        inventory.Scan([&count](std::size_t done, std::size_t total) { count.Show(done, total); },
-                       [this](const FcHbaAdapter& adapter, const DiscoveredAdapter&) {
-                           scanned_adapters.push_back(fcfw::component::history::ScannedAdapter(adapter));
-                       });
+        inventory.Scan([&count](std::size_t done, std::size_t total) { count.Show(done, total); });
     }
     for (const AdapterInventory::Skipped& skipped : inventory.SkippedAdapters()) {
         fcfw::console::Say(fcfw::console::kTooManyPorts,

@@ -8,12 +8,12 @@
 
 #include "component/component_log.h"
 #include "component/discovery_info.h"
-#include "component/flash_lock.h"
-#include "component/history/history_entry.h"
+#include "component/flash/flash_lock.h"
 #include "component/reference_data.h"
 #include "component/run_codes.h"
 #include "component/version_helpers.h"
 #include "hba/adapter_inventory.h"
+#include "history/history_entry.h"
 
 class CBaseCmp {
 public:
@@ -55,7 +55,7 @@ protected:
     // The adapters of the run as its history keeps them: every adapter the
     // inventory found, with the firmware items of those the package
     // supports, then the supported ones the inventory did not give.
-    std::vector<fcfw::component::history::HistoryAdapter> HistoryAdapters() const;
+    std::vector<fcfw::history::HistoryAdapter> HistoryAdapters() const;
 
     // The flash step of Run, under the flash lock.
     int FlashUnderLock(const fcfw::component::FlashLock& lock);
@@ -79,9 +79,6 @@ protected:
     bool self_discovery = false;
     bool force = false;
     AdapterInventory inventory;
-    // What the scan saw of each adapter beyond its inventory record: name,
-    // serial number, port WWNs and PCI location, for the history.
-    std::vector<fcfw::component::history::HistoryAdapter> scanned_adapters;
     ReferenceData references;
     DiscoveryInfo info;
     std::string discovery_path;

@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "component/base_component.h"
-#include "component/console_notice.h"
+#include "console/console_notice.h"
 
 namespace {
 

@@ -7,10 +7,12 @@
 #include <cerrno>
 #include <iostream>
 
-#include "component/console_notice.h"
+#include "console/console_notice.h"
 #include "paths/host_paths.h"
 
-using fcfw::component::UniqueFd;
+using fcfw::files::UniqueFd;
+
+using fcfw::files::UniqueFd;
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "component/unique_fd.h"
+#include "files/unique_fd.h"
 
 class ComponentLog {
 public:
@@ -27,7 +27,7 @@ public:
     // The log opened for appending, as every piece is written: never through
     // a symbolic link, only a regular file. Invalid when it cannot be, and
     // then, once per run, the reason is on standard error.
-    fcfw::component::UniqueFd OpenForAppending();
+    fcfw::files::UniqueFd OpenForAppending();
     // Whether a piece could be appended now (nothing is written).
     bool CanAppend();
     // Puts what was appended so far on disk, before a step that may not come

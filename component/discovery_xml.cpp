@@ -1,9 +1,9 @@
 // The self-discovery report: the document built from the run's report data.
 #include "component/base_component.h"
-#include "component/console_notice.h"
 #include "component/save_document.h"
 #include "component/text_convert.h"
 #include "component/xml_owners.h"
+#include "console/console_notice.h"
 
 using fcfw::component::SaveFormattedDocument;
 using fcfw::component::XmlDocOwner;

@@ -8,9 +8,9 @@
 
 #include <libxml/SAX2.h>
 
-#include "component/console_notice.h"
 #include "component/text_convert.h"
 #include "component/xml_owners.h"
+#include "console/console_notice.h"
 #include "paths/host_paths.h"
 
 using fcfw::component::XmlDocOwner;

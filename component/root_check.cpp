@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "component/console_notice.h"
+#include "console/console_notice.h"
 
 namespace fcfw::console {
 

@@ -3,21 +3,30 @@
 #include <string>
 #include "component/base_component.h"
 
-#include "component/console_notice.h"
-#include "component/flash_lock.h"
-#include "component/flash_step.h"
-#include "component/history/history_recorder.h"
-#include "component/package_trust.h"
+#include "component/flash/flash_lock.h"
+#include "component/flash/flash_step.h"
+#include "component/trust_step.h"
+#include "console/console_notice.h"
+#include "history/history_recorder.h"
 #include "paths/host_paths.h"
 
 using fcfw::component::FlashLock;
 using fcfw::component::FlashStep;
-using fcfw::component::history::HistoryRecorder;
+using fcfw::history::HistoryRecorder;
 
 namespace {
 
 // The flash lock's folder and name within it.
 std::string LockName() { return std::string(fcfw::paths::kFlashLock).substr(sizeof fcfw::paths::kLogDirectory); }
+
+// The run's outcome in a word, for the audit line.
+const char* ResultWord(bool discovery, int exit_status) {
+    if (exit_status == fcfw::kExitFailed) return "failed";
+    if (discovery) return "discovered";
+    if (exit_status == fcfw::kExitFlashed) return "flashed";
+    if (exit_status == fcfw::kExitNothingDone) return "nothing-flashed";
+    return "flash-failed";
+}
 
 }  // namespace
 
@@ -25,7 +34,7 @@ int CBaseCmp::Run() {
     HistoryRecorder* const history = HistoryRecorder::Current();
     if (history != nullptr) history->Start(self_discovery);
     const int status = RunSteps();
-    if (history != nullptr) history->Finish(status);
+    if (history != nullptr) history->Finish(status, ResultWord(self_discovery, status));
     return status;
 }
 

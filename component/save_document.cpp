@@ -12,8 +12,10 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 
-#include "component/console_notice.h"
-#include "component/unique_fd.h"
+#include "console/console_notice.h"
+#include "files/unique_fd.h"
+
+using fcfw::files::UniqueFd;
 
 namespace fcfw::component {
 

@@ -9,16 +9,11 @@
 #include <vector>
 
 #include "hba/discovered_adapter.h"
-
-class FcHbaAdapter;
+#include "hba/scanned_adapter.h"
 
 namespace fcfw::ctl {
 
-struct PciLocation {
-    unsigned domain = 0;
-    unsigned bus = 0;
-    unsigned function = 0;
-};
+using PciLocation = fcfw::hba::PciLocation;
 
 struct AdapterView {
     std::string name;
@@ -41,9 +36,9 @@ struct AdapterView {
     std::string library_path;
 };
 
-// The view of one adapter while a scan still holds it (the registry loaded);
-// device_id is left empty: the component makes it.
-AdapterView ViewOf(const FcHbaAdapter& adapter, const DiscoveredAdapter& record);
+// The view of one scanned adapter; device_id is left empty: the component
+// makes it.
+AdapterView ViewOf(const fcfw::hba::ScannedAdapter& scanned, const DiscoveredAdapter& record);
 
 // Called after each adapter is read: (adapters read, adapters found).
 using ScanProgress = std::function<void(std::size_t, std::size_t)>;

@@ -30,22 +30,21 @@ std::string CheckText(const std::string& package, const Findings& findings) {
 namespace {
 
 // A refused package is a finding like any other, on the file at fault.
-Findings WithSignature(Findings findings, const fcfw::component::PackageTrust& trust) {
-    if (trust.state == fcfw::component::PackageTrust::State::kRefused)
+Findings WithSignature(Findings findings, const fcfw::trust::PackageTrust& trust) {
+    if (trust.state == fcfw::trust::PackageTrust::State::kRefused)
         findings.insert(findings.begin(), ErrorAt(trust.file, 0, "package not trusted: " + trust.reason));
     return findings;
 }
 
 }  // namespace
 
-Json CheckJson(const std::string& package, const Findings& findings, const fcfw::component::PackageTrust& trust) {
+Json CheckJson(const std::string& package, const Findings& findings, const fcfw::trust::PackageTrust& trust) {
     Json json = CheckJson(package, WithSignature(findings, trust));
     json["signature"] = SignatureJson(trust);
     return json;
 }
 
-std::string CheckText(const std::string& package, const Findings& findings,
-                      const fcfw::component::PackageTrust& trust) {
+std::string CheckText(const std::string& package, const Findings& findings, const fcfw::trust::PackageTrust& trust) {
     const std::string text = CheckText(package, WithSignature(findings, trust));
     // The signature's lines come just before the summary line.
     const std::size_t summary = text.rfind('\n', text.size() - 2);
@@ -57,7 +56,7 @@ Outcome RunCheck(const std::string& given) {
     std::string package;
     std::string error;
     if (!ResolvePackage(given, &package, &error)) return Failed(2, error);
-    const fcfw::component::PackageTrust trust = PackageSignature(package);
+    const fcfw::trust::PackageTrust trust = PackageSignature(package);
     const Findings findings = CheckPackage(package);
     Outcome outcome;
     outcome.status = PackageOk(WithSignature(findings, trust)) ? 0 : 1;

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "component/package_trust.h"
 #include "ctl/command_outcome.h"
 #include "ctl/finding.h"
+#include "trust/package_trust.h"
 
 namespace fcfw::ctl {
 
@@ -16,7 +16,7 @@ Json CheckJson(const std::string& package, const Findings& findings);
 std::string CheckText(const std::string& package, const Findings& findings);
 // The same with the package's signature: its verdict, and a refusal among
 // the findings.
-Json CheckJson(const std::string& package, const Findings& findings, const fcfw::component::PackageTrust& trust);
-std::string CheckText(const std::string& package, const Findings& findings, const fcfw::component::PackageTrust& trust);
+Json CheckJson(const std::string& package, const Findings& findings, const fcfw::trust::PackageTrust& trust);
+std::string CheckText(const std::string& package, const Findings& findings, const fcfw::trust::PackageTrust& trust);
 
 }  // namespace fcfw::ctl

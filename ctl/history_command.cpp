@@ -2,15 +2,15 @@
 
 #include <iostream>
 
-#include "component/history/history_database.h"
+#include "history/history_database.h"
 #include "paths/host_paths.h"
 
 namespace fcfw::ctl {
 
-using fcfw::component::history::HistoryAdapter;
-using fcfw::component::history::HistoryDatabase;
-using fcfw::component::history::HistoryEntry;
-using fcfw::component::history::HistoryItem;
+using fcfw::history::HistoryAdapter;
+using fcfw::history::HistoryDatabase;
+using fcfw::history::HistoryEntry;
+using fcfw::history::HistoryItem;
 
 namespace {
 
@@ -62,7 +62,7 @@ Json EntryJson(const HistoryEntry& e) {
             {"adapters", adapters}};
 }
 
-std::string EngineText(const fcfw::component::history::HistoryEngine& engine) {
+std::string EngineText(const fcfw::history::HistoryEngine& engine) {
     std::string text = "  engine: " + engine.command;
     if (engine.exit_code) text += " (exit code " + std::to_string(*engine.exit_code) + ")";
     if (engine.signal) text += " (killed by signal " + std::to_string(*engine.signal) + ")";

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "component/history/history_entry.h"
 #include "ctl/command_outcome.h"
+#include "history/history_entry.h"
 
 namespace fcfw::ctl {
 
 // {"entries": [...]}, as docs/fcfwctl-history.schema.json describes it.
-Json HistoryJson(const std::vector<fcfw::component::history::HistoryEntry>& entries);
+Json HistoryJson(const std::vector<fcfw::history::HistoryEntry>& entries);
 
 // The entries as text, one block per run.
-std::string HistoryText(const std::vector<fcfw::component::history::HistoryEntry>& entries);
+std::string HistoryText(const std::vector<fcfw::history::HistoryEntry>& entries);
 
 // The newest `limit` entries (all when none); 2 when the history cannot be
 // read. No database yet is an empty history.

@@ -99,17 +99,17 @@ std::string PlanText(const std::string& package, const std::vector<ProgramPlan>&
 }
 
 Json PlanJson(const std::string& package, const std::vector<ProgramPlan>& plans,
-              const fcfw::component::PackageTrust& trust) {
+              const fcfw::trust::PackageTrust& trust) {
     Json json = PlanJson(package, plans);
     json["signature"] = SignatureJson(trust);
     return json;
 }
 
 std::string PlanText(const std::string& package, const std::vector<ProgramPlan>& plans,
-                     const fcfw::component::PackageTrust& trust) {
+                     const fcfw::trust::PackageTrust& trust) {
     const std::string text = PlanText(package, plans);
     const std::size_t first = text.find('\n') + 1;
-    if (trust.state == fcfw::component::PackageTrust::State::kRefused)
+    if (trust.state == fcfw::trust::PackageTrust::State::kRefused)
         return text.substr(0, first) + SignatureText(package, trust) +
                "not planned: nothing of a package the keyrings refuse is run\n";
     return text.substr(0, first) + SignatureText(package, trust) + text.substr(first);
@@ -122,8 +122,8 @@ Outcome RunPlan(const std::string& given) {
     Outcome outcome;
     // A package refused by the installed keyrings is not planned: planning
     // the Emulex program would run the kit's script.
-    const fcfw::component::PackageTrust trust = PackageSignature(package);
-    if (trust.state == fcfw::component::PackageTrust::State::kRefused) {
+    const fcfw::trust::PackageTrust trust = PackageSignature(package);
+    if (trust.state == fcfw::trust::PackageTrust::State::kRefused) {
         outcome = Failed(kPlanError, RefusalText(trust));
         outcome.body = PlanJson(package, {}, trust);
         outcome.text = PlanText(package, {}, trust);

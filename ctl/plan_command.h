@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "component/package_trust.h"
 #include "ctl/command_outcome.h"
 #include "ctl/program_plan.h"
+#include "trust/package_trust.h"
 
 namespace fcfw::ctl {
 
@@ -22,8 +22,8 @@ Json PlanJson(const std::string& package, const std::vector<ProgramPlan>& plans)
 std::string PlanText(const std::string& package, const std::vector<ProgramPlan>& plans);
 // The same with the package's signature ("signature"; a line after the first).
 Json PlanJson(const std::string& package, const std::vector<ProgramPlan>& plans,
-              const fcfw::component::PackageTrust& trust);
+              const fcfw::trust::PackageTrust& trust);
 std::string PlanText(const std::string& package, const std::vector<ProgramPlan>& plans,
-                     const fcfw::component::PackageTrust& trust);
+                     const fcfw::trust::PackageTrust& trust);
 
 }  // namespace fcfw::ctl

@@ -46,10 +46,10 @@ template <class Vendor>
 bool PlanInPackage(const std::string& package, ProgramPlan* plan, std::string* error) {
     DetachedComponent<Vendor> component;
     if (!LoadReferencesOf(package, component, error)) return false;
-    component.Inventory().ObserveScans([plan](const FcHbaAdapter& adapter, const DiscoveredAdapter& record) {
-        plan->adapters.push_back(ViewOf(adapter, record));
-    });
     Decide(component, DiscoverIn(package, component), plan);
+    const AdapterInventory& inventory = component.Inventory();
+    for (std::size_t i = 0; i < inventory.Count(); ++i)
+        plan->adapters.push_back(ViewOf(inventory.Scanned(i), inventory.At(i)));
     return true;
 }
 

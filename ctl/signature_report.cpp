@@ -4,7 +4,7 @@
 
 namespace fcfw::ctl {
 
-using fcfw::component::PackageTrust;
+using fcfw::trust::PackageTrust;
 
 namespace {
 
@@ -22,7 +22,7 @@ Json OrNull(const std::string& text) { return text.empty() ? Json(nullptr) : Jso
 }  // namespace
 
 PackageTrust PackageSignature(const std::string& package) {
-    return fcfw::component::VerifyPackage(package, fcfw::paths::kTrustedKeyrings);
+    return fcfw::trust::VerifyPackage(package, fcfw::paths::kTrustedKeyrings);
 }
 
 Json SignatureJson(const PackageTrust& trust) {

@@ -4,22 +4,22 @@
 
 #include <string>
 
-#include "component/package_trust.h"
 #include "ctl/json_output.h"
+#include "trust/package_trust.h"
 
 namespace fcfw::ctl {
 
 // The package's verdict against the keyrings the programs use.
-fcfw::component::PackageTrust PackageSignature(const std::string& package);
+fcfw::trust::PackageTrust PackageSignature(const std::string& package);
 
 // "signature": state ("not-verified", "verified", "refused"), fingerprint,
 // user_id, files, and the refused file and reason.
-Json SignatureJson(const fcfw::component::PackageTrust& trust);
+Json SignatureJson(const fcfw::trust::PackageTrust& trust);
 
 // One line per fact, each starting with "PACKAGE: signature: ".
-std::string SignatureText(const std::string& package, const fcfw::component::PackageTrust& trust);
+std::string SignatureText(const std::string& package, const fcfw::trust::PackageTrust& trust);
 
 // The one line the console gets when a refusal stops a command.
-std::string RefusalText(const fcfw::component::PackageTrust& trust);
+std::string RefusalText(const fcfw::trust::PackageTrust& trust);
 
 }  // namespace fcfw::ctl

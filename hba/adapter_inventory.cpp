@@ -47,7 +47,7 @@ DiscoveredAdapter MakeRecord(const FcHbaAdapter& adapter, fcfw::hba::SysfsIndex&
 
 }  // namespace
 
-int AdapterInventory::Scan(const Progress& progress, const ScanObserver& observer) {
+int AdapterInventory::Scan(const Progress& progress) {
     std::vector<std::unique_ptr<FcHbaAdapter>> adapters;
     {
         FcHbaMRA mra;
@@ -63,8 +63,7 @@ int AdapterInventory::Scan(const Progress& progress, const ScanObserver& observe
             continue;
         }
         records_.push_back(MakeRecord(*adapter, sysfs));
-        if (observer) observer(*adapter, records_.back());
-        if (standing_observer_) standing_observer_(*adapter, records_.back());
+        scanned_.push_back(fcfw::hba::ScanOf(*adapter));
         if (progress) progress(++done, adapters.size());
     }
     adapters.clear();

@@ -5,28 +5,18 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "hba/discovered_adapter.h"
-
-class FcHbaAdapter;
+#include "hba/scanned_adapter.h"
 
 class AdapterInventory {
 public:
-    // Sees each adapter object next to the record made of it, in order, while
-    // the registry is still loaded: for tools that show more than the record.
-    using ScanObserver = std::function<void(const FcHbaAdapter&, const DiscoveredAdapter&)>;
-
     // Finds every adapter the host's FC-HBA libraries report and appends one
     // record per adapter. Always returns 1. `progress`, when given, hears
     // (records made, adapters found) after each record.
     using Progress = std::function<void(std::size_t done, std::size_t total)>;
-    int Scan(const Progress& progress = Progress(), const ScanObserver& observer = nullptr);
-
-    // An observer for the scans a component makes itself, when a tool asks
-    // what the component saw.
-    void ObserveScans(ScanObserver observer) { standing_observer_ = std::move(observer); }
+    int Scan(const Progress& progress = Progress());
 
     // An adapter the scan left out: it reported more ports than an adapter
     // can have (FcHbaAdapter::kMaxPorts).
@@ -38,10 +28,16 @@ public:
 
     std::size_t Count() const { return records_.size(); }
     const DiscoveredAdapter& At(std::size_t i) const { return records_.at(i); }
-    void Append(const DiscoveredAdapter& record) { records_.push_back(record); }
+    // What the scan saw of record i beyond the record itself (empty for a
+    // record that was appended rather than scanned).
+    const fcfw::hba::ScannedAdapter& Scanned(std::size_t i) const { return scanned_.at(i); }
+    void Append(const DiscoveredAdapter& record) {
+        records_.push_back(record);
+        scanned_.emplace_back();
+    }
 
 private:
     std::vector<DiscoveredAdapter> records_;
     std::vector<Skipped> skipped_;
-    ScanObserver standing_observer_;
+    std::vector<fcfw::hba::ScannedAdapter> scanned_;
 };

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "component/console_notice.h"
+#include "console/console_notice.h"
 #include "ctl/command_line.h"
 #include "ctl/plan_command.h"
 #include "fcfw/build_info.h"

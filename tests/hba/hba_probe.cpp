@@ -109,16 +109,18 @@ int PrintRecordedInventory() {
 
 int PrintLookups() {
     AdapterInventory inventory;
-    std::size_t index = 0;
-    inventory.Scan(nullptr, [&index](const FcHbaAdapter& adapter, const DiscoveredAdapter& record) {
-        const unsigned low = adapter.SubsystemIds() & 0xFFFFu;
-        const unsigned high = adapter.SubsystemIds() >> 16;
-        const std::string shell = adapter.HasVendorIdentity()
-                                      ? fcfw::hba::ShellLookupPciId(fcfw::paths::kSysfs, adapter.PciDomain(),
-                                                                    adapter.PciBus(), adapter.PciFunction(), low, high)
-                                      : std::string("N/A");
-        std::printf("lookup %zu walk [%s] shell [%s]\n", index++, record.PciId, shell.c_str());
-    });
+    inventory.Scan();
+    for (std::size_t index = 0; index < inventory.Count(); ++index) {
+        const fcfw::hba::ScannedAdapter& adapter = inventory.Scanned(index);
+        const unsigned low = adapter.subsystem_ids & 0xFFFFu;
+        const unsigned high = adapter.subsystem_ids >> 16;
+        const std::string shell =
+            adapter.pci_location
+                ? fcfw::hba::ShellLookupPciId(fcfw::paths::kSysfs, adapter.pci_location->domain,
+                                              adapter.pci_location->bus, adapter.pci_location->function, low, high)
+                : std::string("N/A");
+        std::printf("lookup %zu walk [%s] shell [%s]\n", index, inventory.At(index).PciId, shell.c_str());
+    }
     return 0;
 }
 

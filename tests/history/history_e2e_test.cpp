@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "component/history/history_entry.h"
-#include "component/sha256_file.h"
 #include "fcfw/build_info.h"
+#include "files/sha256_file.h"
+#include "history/history_entry.h"
 #include "tests/history/history_support.h"
 
 namespace fcfw::test {
 namespace {
 
-using component::history::HistoryAdapter;
+using history::HistoryAdapter;
 
 const char kNotKept[] = "the update history is not kept: ";
 
@@ -56,14 +56,14 @@ void ExpectEntryOfRun(const HistoryEntry& e, const ProgramRow& row, const SimHos
     EXPECT_EQ(e.version, FCFW_VERSION);
     EXPECT_EQ(e.command_line.compare(0, row.binary.size(), row.binary), 0) << e.command_line;
     EXPECT_EQ(e.package, host.PackageDir());
-    EXPECT_EQ(e.reference_sha256, component::Sha256OfBytes(host.ReadFile("reference.xml")));
+    EXPECT_EQ(e.reference_sha256, fcfw::files::Sha256OfBytes(host.ReadFile("reference.xml")));
     EXPECT_TRUE(e.Finished());
     EXPECT_EQ(e.exit_status, status);
     EXPECT_LE(e.started, *e.ended);
     const HistoryAdapter* adapter = FindAdapter(e, row.adapter);
     ASSERT_NE(adapter, nullptr) << row.adapter;
     const auto item = std::find_if(adapter->items.begin(), adapter->items.end(),
-                                   [&row](const component::history::HistoryItem& i) { return i.type == row.item; });
+                                   [&row](const history::HistoryItem& i) { return i.type == row.item; });
     ASSERT_NE(item, adapter->items.end());
     EXPECT_EQ(item->active_version, row.active);
     EXPECT_EQ(item->version, row.version);

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "component/history/history_database.h"
+#include "history/history_database.h"
 
 namespace fcfw::test {
 
@@ -26,8 +26,7 @@ std::string HistoryDatabaseOf(const sim::SimHost& host) { return host.Folder() +
 std::vector<HistoryEntry> HistoryOf(const sim::SimHost& host) {
     std::string why;
     std::vector<HistoryEntry> entries;
-    std::optional<component::history::HistoryDatabase> db =
-        component::history::HistoryDatabase::OpenForReading(HistoryDatabaseOf(host), why);
+    std::optional<history::HistoryDatabase> db = history::HistoryDatabase::OpenForReading(HistoryDatabaseOf(host), why);
     if (!db) {
         ADD_FAILURE() << "no history: " << why;
         return entries;

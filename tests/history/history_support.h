@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "component/history/history_entry.h"
+#include "history/history_entry.h"
 #include "tests/support/programs.h"
 
 namespace fcfw::test {
 
-using component::history::HistoryEntry;
+using history::HistoryEntry;
 
 // sim/hosts/mixed.host with the line `from` replaced by `to` (both without
 // the line end); an empty `from` changes nothing.

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "component/hash_list.h"
-#include "component/signature_check.h"
+#include "trust/hash_list.h"
+#include "trust/signature_check.h"
 
-namespace fcfw::component {
+namespace fcfw::trust {
 namespace {
 
 const std::string kFpr = "C41271F48802D6CD1F7A004AFB18DF1FE0BC7C90";
@@ -102,4 +102,4 @@ TEST(Dearmour, ReadsTheBase64BodyOfEachBlock) {
 }
 
 }  // namespace
-}  // namespace fcfw::component
+}  // namespace fcfw::trust

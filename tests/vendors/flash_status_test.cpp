@@ -4,7 +4,7 @@
 
 #include <csignal>
 
-#include "component/flash_tool.h"
+#include "component/flash/flash_tool.h"
 #include "shell/runner.h"
 
 using fcfw::component::ExitCodeFromStatus;

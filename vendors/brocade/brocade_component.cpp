@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "component/flash_tool.h"
+#include "component/flash/flash_tool.h"
 #include "regex/wide/wide_pattern.h"
 
 using fcfw::component::RunFlashEngine;

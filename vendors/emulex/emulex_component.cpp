@@ -13,12 +13,12 @@
 #include <optional>
 #include <vector>
 
-#include "component/console_notice.h"
-#include "component/engine_check.h"
 #include "component/firmware_item.h"
-#include "component/flash_tool.h"
-#include "component/package_trust.h"
+#include "component/flash/engine_check.h"
+#include "component/flash/flash_tool.h"
 #include "component/text_convert.h"
+#include "component/trust_step.h"
+#include "console/console_notice.h"
 #include "regex/narrow/pattern.h"
 #include "shell/command_output.h"
 #include "shell/runner.h"

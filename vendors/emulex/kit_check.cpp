@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "component/console_notice.h"
+#include "console/console_notice.h"
 
 namespace fcfw::emulex {
 

@@ -1,5 +1,5 @@
 #include "vendors/emulex/kit_images.h"
-#include "component/unique_fd.h"
+#include "files/unique_fd.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,13 +14,13 @@
 #include <memory>
 #include <vector>
 
-#include "component/console_notice.h"
+#include "console/console_notice.h"
 
 namespace fcfw::emulex {
 
 namespace {
 
-using Descriptor = fcfw::component::UniqueFd;
+using Descriptor = fcfw::files::UniqueFd;
 
 struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }

@@ -1,6 +1,6 @@
 #include "vendors/qlogic/qlogic_component.h"
 
-#include "component/flash_tool.h"
+#include "component/flash/flash_tool.h"
 
 using fcfw::component::RunFlashEngine;
 
