@@ -181,9 +181,11 @@ for m in sys.argv[1:]:
     parsed = yaml.safe_load(mod.DOCUMENTATION)
     doc = dict(parsed.get('options') or {})
     for fragment in parsed.get('extends_documentation_fragment', []):
-        name = fragment.split('.')[-1]
+        # fcfw.firmware.NAME (its DOCUMENTATION) or fcfw.firmware.NAME.SECTION
+        name, _, section = fragment.split('.', 2)[2].partition('.')
         shared = importlib.import_module('ansible_collections.fcfw.firmware.plugins.doc_fragments.' + name)
-        doc.update(yaml.safe_load(shared.ModuleDocFragment.DOCUMENTATION)['options'])
+        text = getattr(shared.ModuleDocFragment, section.upper() or 'DOCUMENTATION')
+        doc.update(yaml.safe_load(text).get('options') or {})
     for name, spec in mod.ARGUMENT_SPEC.items():
         d = doc.get(name)
         if d is None:

@@ -1,5 +1,6 @@
 # -*- coding: utf-8 -*-
 # Shared helpers of the fcfw modules: finding the programs, running fcfwctl,
+# the opening steps of the modules that run one fcfwctl command on a package,
 # the flash lock and the component log.
 from __future__ import absolute_import, division, print_function
 __metaclass__ = type
@@ -15,6 +16,13 @@ SBIN_DIRS = ('/usr/sbin', '/usr/local/sbin')
 
 DEFAULT_LOG_PATH = '/var/vbx/Component.log'
 DEFAULT_LOCK_PATH = '/var/vbx/.fcfw-flash.lock'
+
+# The options of the modules that run one fcfwctl command on a package folder
+# (fcfw_check, fcfw_plan).
+PACKAGE_ARGUMENT_SPEC = dict(
+    package=dict(type='path', required=True),
+    fcfwctl=dict(type='path'),
+)
 
 
 def find_program(module, name, path=None):
@@ -59,6 +67,24 @@ def run_fcfwctl_json(module, fcfwctl, args, accept=(0,), cwd=None):
         module.fail_json(msg='%s printed no valid JSON (%s)' % (' '.join(cmd), why),
                          rc=rc, stdout=out, stderr=err, cmd=cmd)
     return rc, data
+
+
+def fcfwctl_as_root(module):
+    """The fcfwctl the module's fcfwctl option names, else the first one
+    found. Fails the module when there is none or the task does not run
+    as root."""
+    fcfwctl = find_program(module, 'fcfwctl', module.params['fcfwctl'])
+    require_root(module)
+    return fcfwctl
+
+
+def run_on_package(module, fcfwctl, command, package, accept):
+    """Runs fcfwctl COMMAND --package PACKAGE --json and returns (rc, parsed
+    JSON). Fails the module when the package folder does not exist, and as
+    run_fcfwctl_json does."""
+    if not os.path.isdir(package):
+        module.fail_json(msg='the package folder %s does not exist' % package)
+    return run_fcfwctl_json(module, fcfwctl, [command, '--package', package], accept=accept)
 
 
 def lock_holder_check(lock_path):
@@ -112,11 +138,9 @@ def get_plan(module, fcfwctl, package):
     package, programs, would_flash, would_flash_forced, signature and plan
     (the whole output). A package the host's keyrings refuse fails the
     module with the reason: nothing of it may run."""
-    if not os.path.isdir(package):
-        module.fail_json(msg='the package folder %s does not exist' % package)
     # 0: an install run would flash, 2: nothing would, 1: an error, whose
     # reasons the document's messages give.
-    rc, plan = run_fcfwctl_json(module, fcfwctl, ['plan', '--package', package], accept=(0, 1, 2))
+    rc, plan = run_on_package(module, fcfwctl, 'plan', package, accept=(0, 1, 2))
     signature = plan.get('signature')
     if isinstance(signature, dict) and signature.get('state') == 'refused':
         module.fail_json(msg='package not trusted: %s: %s' % (signature.get('file'), signature.get('reason')),

@@ -16,9 +16,6 @@ description:
     a play stops before a broken or untrusted package reaches a flash.
   - Never changes anything on the target; C(changed) is always false.
 attributes:
-  check_mode:
-    support: full
-    description: Runs the same way in check mode, since it changes nothing.
   diff_mode:
     support: none
     description: Returns no diff; it changes nothing.
@@ -37,6 +34,7 @@ options:
     required: true
 extends_documentation_fragment:
   - fcfw.firmware.fcfwctl
+  - fcfw.firmware.fcfwctl.attributes_read_only
 notes:
   - Needs root on the target (use C(become)).
 seealso:
@@ -73,27 +71,20 @@ check:
   type: dict
 '''
 
-import os
-
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.fcfw.firmware.plugins.module_utils.fcfw import (
-    find_program, require_root, run_fcfwctl_json)
+    PACKAGE_ARGUMENT_SPEC, fcfwctl_as_root, run_on_package)
 
-ARGUMENT_SPEC = dict(
-    package=dict(type='path', required=True),
-    fcfwctl=dict(type='path'),
-)
+# The options (package, fcfwctl) are the same as fcfw_plan's.
+ARGUMENT_SPEC = PACKAGE_ARGUMENT_SPEC
 
 
 def main():
     module = AnsibleModule(argument_spec=ARGUMENT_SPEC, supports_check_mode=True)
     package = module.params['package']
-    fcfwctl = find_program(module, 'fcfwctl', module.params['fcfwctl'])
-    require_root(module)
-    if not os.path.isdir(package):
-        module.fail_json(msg='the package folder %s does not exist' % package)
+    fcfwctl = fcfwctl_as_root(module)
     # 0: sound, 1: an error among the findings; anything else fails here.
-    rc, check = run_fcfwctl_json(module, fcfwctl, ['check', '--package', package], accept=(0, 1))
+    rc, check = run_on_package(module, fcfwctl, 'check', package, accept=(0, 1))
     result = dict(changed=False, package=package, ok=check.get('ok') is True,
                   findings=check.get('findings', []), signature=check.get('signature'), check=check)
     errors = [f for f in result['findings'] if isinstance(f, dict) and f.get('severity') == 'error']

@@ -16,16 +16,9 @@ description:
     package, and their result) as the fact C(fcfw_history).
   - Changes nothing on the target.
 attributes:
-  check_mode:
-    support: full
-    description: Runs the same way in check mode, since it changes nothing.
   diff_mode:
     support: none
     description: Returns no diff, since it changes nothing.
-  platform:
-    support: full
-    platforms: posix
-    description: Linux hosts with Fibre Channel adapters and fcfw installed.
 version_added: "1.0.0"
 author:
   - fcfw developers
@@ -38,6 +31,8 @@ options:
     default: 5
 extends_documentation_fragment:
   - fcfw.firmware.fcfwctl
+  - fcfw.firmware.fcfwctl.attributes_read_only
+  - fcfw.firmware.fcfwctl.attributes_adapter_hosts
 notes:
   - A history that cannot be read (an fcfwctl without the C(history)
     command, a damaged database) gives a warning and no entries; the

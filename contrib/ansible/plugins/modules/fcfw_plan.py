@@ -14,16 +14,9 @@ description:
     without force.
   - Never changes anything on the target; C(changed) is always false.
 attributes:
-  check_mode:
-    support: full
-    description: Runs the same way in check mode, since it changes nothing.
   diff_mode:
     support: none
     description: Returns no diff; the plan itself says what would change.
-  platform:
-    support: full
-    platforms: posix
-    description: Linux hosts with Fibre Channel adapters and fcfw installed.
 version_added: "1.0.0"
 author:
   - fcfw developers
@@ -36,6 +29,8 @@ options:
     required: true
 extends_documentation_fragment:
   - fcfw.firmware.fcfwctl
+  - fcfw.firmware.fcfwctl.attributes_read_only
+  - fcfw.firmware.fcfwctl.attributes_adapter_hosts
 notes:
   - Needs root on the target (use C(become)); fails with a clear message
     otherwise, and when fcfwctl is not installed or the package folder does
@@ -127,18 +122,15 @@ fcfwctl:
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.fcfw.firmware.plugins.module_utils.fcfw import (
-    find_program, require_root, get_plan)
+    PACKAGE_ARGUMENT_SPEC, fcfwctl_as_root, get_plan)
 
-ARGUMENT_SPEC = dict(
-    package=dict(type='path', required=True),
-    fcfwctl=dict(type='path'),
-)
+# The options (package, fcfwctl) are the same as fcfw_check's.
+ARGUMENT_SPEC = PACKAGE_ARGUMENT_SPEC
 
 
 def main():
     module = AnsibleModule(argument_spec=ARGUMENT_SPEC, supports_check_mode=True)
-    fcfwctl = find_program(module, 'fcfwctl', module.params['fcfwctl'])
-    require_root(module)
+    fcfwctl = fcfwctl_as_root(module)
     result = get_plan(module, fcfwctl, module.params['package'])
     module.exit_json(changed=False, fcfwctl=fcfwctl, ansible_facts=dict(fcfw_package_signature=result['signature']),
                      **result)

@@ -26,10 +26,6 @@ attributes:
   diff_mode:
     support: full
     description: Per adapter and firmware item, the active version before and the version after the flash (the package version for the items it flashes).
-  platform:
-    support: full
-    platforms: posix
-    description: Linux hosts with Fibre Channel adapters and fcfw installed.
 version_added: "1.0.0"
 author:
   - fcfw developers
@@ -83,6 +79,8 @@ options:
         refuses to start while it is held.
     type: path
     default: /var/vbx/.fcfw-flash.lock
+extends_documentation_fragment:
+  - fcfw.firmware.fcfwctl.attributes_adapter_hosts
 requirements:
   - fcfw (and fcfwctl, unless I(program) is given and neither check nor diff mode is on) on the target
 notes:
