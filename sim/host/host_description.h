@@ -109,6 +109,11 @@ struct KitSpec {
     int exit_force = 0;
 };
 
+// Where a host's own PCI ID database ("pci-ids") is shown: the file
+// libpciaccess reads on Debian (after pci.ids.gz, which a host never shows
+// unless it places one). The machine's databases are always hidden.
+inline constexpr char kPciIdsFile[] = "/usr/share/misc/pci.ids";
+
 struct HostDescription {
     std::string name;
     std::vector<AdapterSpec> adapters;

@@ -177,6 +177,7 @@ private:
         if (k == "kit") return OpenKit(l.rest);
         if (k == "hba.conf") return CloseBlocks(), AddFile(paths::kHbaConf, l.rest);
         if (k == "file") return CloseBlocks(), FileDirective(l.rest);
+        if (k == "pci-ids") return CloseBlocks(), AddFile(kPciIdsFile, l.rest);
         if (k == "sysfs-pci") return CloseBlocks(), PciDevice(l.rest, nullptr);
         if (k == "hide") return CloseBlocks(), HidePath(l.rest);
         if (k == "symlink") return CloseBlocks(), Symlink(l.rest);

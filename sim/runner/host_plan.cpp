@@ -16,6 +16,17 @@ const char* const kDirectLoadPaths[] = {
     "/usr/lib/bfahbaapi.so", "/usr/lib64/bfahbaapi.so",       "/lib/cim/bfahbaapi.so",
 };
 
+// The PCI ID databases that give a PCI function's maker and model their
+// names: libpciaccess reads /usr/share/misc/pci.ids.gz, then pci.ids (both
+// architectures' Debian builds; other builds /usr/share/hwdata), libpci its
+// .gz, then the plain file (built from source: /usr/share). What a real
+// library reports (libhbalinux's Manufacturer and Model) follows them, so a
+// host shows only the one it provides itself ("pci-ids").
+const char* const kPciIdDatabases[] = {
+    "/usr/share/misc/pci.ids",      "/usr/share/misc/pci.ids.gz", "/usr/share/hwdata/pci.ids",
+    "/usr/share/hwdata/pci.ids.gz", "/usr/share/pci.ids",         "/usr/share/pci.ids.gz",
+};
+
 }  // namespace
 
 HostPlan PlanHost(const HostDescription& host, const std::string& work) {
@@ -39,6 +50,7 @@ HostPlan PlanHost(const HostDescription& host, const std::string& work) {
     // Nothing on a host may reach the real machine's logind.
     hide.push_back(fcfw::paths::kSystemBusSocket);
     hide.insert(hide.end(), std::begin(kDirectLoadPaths), std::end(kDirectLoadPaths));
+    hide.insert(hide.end(), std::begin(kPciIdDatabases), std::end(kPciIdDatabases));
     for (const std::string& path : hide)
         if (!placed.count(path)) plan.hidden.push_back(path);
     return plan;

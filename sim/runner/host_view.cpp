@@ -168,13 +168,14 @@ private:
         return true;
     }
 
-    // Under an overlay a whiteout in the upper layer hides the real path;
-    // at a level shown entry by entry the path is simply left out (Place).
+    // Under an overlay a whiteout in the upper layer hides the real path
+    // (and the sysroot's); at a level shown entry by entry the path is
+    // simply left out (Place). A path in neither is absent anyway.
     bool HideRealPaths(std::string& why) {
         for (const std::string& path : plan_.hidden) {
             std::string placed = PlacedPath(plan_.root, path);
             std::string real = placed.substr(plan_.root.size());
-            if (!Exists(path)) continue;
+            if (!Exists(path) && (sysroot_.empty() || !Exists(sysroot_ + path))) continue;
             if (!Overlaid(real)) {
                 left_out_.push_back(real);
                 continue;

@@ -146,6 +146,48 @@ TEST_F(RealLibrary, VendorIdentityOverTheRealLibrarysRecords) {
     EXPECT_EQ(calls.back(), "dlclose open-handles=0 vbxfc-open-handles=0");
 }
 
+// The adapter's names come from the PCI ID database the host provides, and
+// only from it (the machine's never shows): without one the library reports
+// Manufacturer "Unknown" and the raw IDs as the model; with one the vendor's
+// name, the device name's first word as Model and the whole name as
+// ModelDescription. fcfw's inventory and report carry that Model.
+TEST_F(RealLibrary, AdapterNamesComeOnlyFromTheHostsPciIds) {
+    const std::string raw = "[8086:10fb]-[8086:000c]-(0200)";
+    struct Case {
+        const char* pci_ids;  // host text; "" for no database
+        const char* manufacturer;
+        std::string model;
+        std::string description;
+    } cases[] = {
+        {"", "Unknown", raw, raw},
+        {"pci-ids <<END\n"
+         "8086  Intel Corporation\n"
+         "\t10fb  82599ES 10-Gigabit SFI/SFP+ Network Connection\n"
+         "\t\t8086 000c  Ethernet Server Adapter X520-2\n"
+         "END\n",
+         "Intel Corporation", "82599ES", "82599ES 10-Gigabit SFI/SFP+ Network Connection"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.manufacturer);
+        SimHost host = SimHost::FromFile("fcoe-hbalinux");
+        host.Append(c.pci_ids).Append(IdentityLibrary(false));
+        CommandResult r = host.Run({HBA_RECORDS});
+        ASSERT_EQ(r.status, 0) << r.err;
+        ByWwn records = RecordsByWwn(r.out);
+        for (const char* wwn : {kEth2, kEth3}) {
+            EXPECT_EQ(records[wwn]["Manufacturer"], c.manufacturer) << wwn;
+            EXPECT_EQ(records[wwn]["Model"], c.model) << wwn;
+            EXPECT_EQ(records[wwn]["ModelDescription"], c.description) << wwn;
+        }
+        r = host.Run({HBA_PROBE, "inventory"});
+        EXPECT_EQ(InventoryByWwn(r.out)[kEth2]["Model"], c.model) << r.out;
+        r = host.Run({fcfw::test::QLogicBinary(), "/s", "/d", "report.xml"});
+        EXPECT_EQ(r.status, 3) << r.err;
+        const std::string report = host.ReadFile("report.xml");
+        EXPECT_NE(report.find("<product_id value=\"" + c.model + "\"/>"), std::string::npos) << report;
+    }
+}
+
 // A port whose fc_host has no statistics folder: the library fails that
 // port's statistics, fcfw says so once and still reports the adapter.
 TEST_F(RealLibrary, PortWithoutStatistics) {

@@ -32,12 +32,19 @@ library /usr/lib/libqlsdm.so
   serves a1 a1
   fail port-attributes a1 1
 engine bcu exit 2 stdout "x\n"
+pci-ids <<END
+8086  Intel Corporation
+	10fb  82599ES 10-Gigabit SFI/SFP+ Network Connection
+END
 )",
                           host, error))
         << error;
-    ASSERT_EQ(host.files.size(), 1u);
+    ASSERT_EQ(host.files.size(), 2u);
     EXPECT_EQ(host.files[0].path, "/etc/hba.conf");
     EXPECT_EQ(host.files[0].content, "qlogic /usr/lib/libqlsdm.so\n  indented\t line kept\n");
+    EXPECT_EQ(host.files[1].path, "/usr/share/misc/pci.ids");
+    EXPECT_EQ(host.files[1].content,
+              "8086  Intel Corporation\n\t10fb  82599ES 10-Gigabit SFI/SFP+ Network Connection\n");
     const fcfw::sim::AdapterSpec& a = host.adapters.at(0);
     EXPECT_STREQ(a.attributes.Manufacturer, "two  spaces\t~");
     EXPECT_STREQ(a.attributes.OptionROMVersion, "v.2.02 (07/14/2010)");

@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 
+#include "sim/testsupport/file_bytes.h"
 #include "sim/testsupport/sim_host.h"
 #include "tests/support/programs.h"
 
@@ -121,6 +122,42 @@ TEST_F(RunnerTest, HostCanHideRealPathsAndLockTheLog) {
         "test -e /etc/passwd && echo passwd; test -e /etc/group && echo group;"
         "echo x >> /var/vbx/Component.log 2>/dev/null || echo read-only");
     EXPECT_EQ(r.out, "group\nread-only\n");
+}
+
+// The PCI ID databases that name a PCI function's maker and model (what a
+// real FC-HBA library reports follows them) never come from the machine: a
+// host shows only its own, at the path libpciaccess reads. The "machine" is a
+// host itself, holding every such database, and runs the runner on the
+// hosts inside, so the test does not depend on what this machine has.
+TEST_F(RunnerTest, MachinesPciIdDatabasesNeverShow) {
+    const char* const databases[] = {
+        "/usr/share/misc/pci.ids",      "/usr/share/misc/pci.ids.gz", "/usr/share/hwdata/pci.ids",
+        "/usr/share/hwdata/pci.ids.gz", "/usr/share/pci.ids",         "/usr/share/pci.ids.gz",
+    };
+    std::string machine_text, machine_has, show;
+    for (const char* path : databases) {
+        machine_text += std::string("file ") + path + " machine's " + path + "\n";
+        machine_has += std::string("machine's ") + path + "\n";
+        show += std::string("test -e ") + path + " && echo \"$(cat " + path + ")\"; ";
+    }
+    show += "true";
+    SimHost machine = SimHost::FromText(machine_text);
+    machine.Build();
+    auto on_host_inside = [&](const std::string& name, const std::string& host_text) {
+        const std::string host_file = machine.Folder() + "/" + name + ".host";
+        fcfw::sim::WriteBytes(host_file, host_text);
+        return machine.Run(
+            {FCFW_SIM_RUNNER, "--work", machine.Folder() + "/" + name, host_file, "--", "/bin/sh", "-c", show});
+    };
+    CommandResult r = machine.RunShell(show);
+    EXPECT_EQ(r.out, machine_has);
+
+    r = on_host_inside("without", "host without\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    r = on_host_inside("with", "pci-ids <<END\n8086  Intel Corporation\n\t10fb  82599ES\nEND\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "8086  Intel Corporation\n\t10fb  82599ES\n");
 }
 
 // The machine's own system bus never shows on a host; the socket a host
