@@ -31,3 +31,16 @@ add_subdirectory("${FCFW_GTEST_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/googletest" EXC
 set_directory_properties(PROPERTIES COMPILE_OPTIONS "${_fcfw_saved_options}")
 
 include(GoogleTest)
+
+# fcfw_discover_tests(TARGET [gtest_discover_tests options]): each test of a
+# unit-test executable as a test of its own. Under an emulator (the 32-bit
+# build on a kernel that cannot run 32-bit programs) the executable is one
+# test instead: every case still runs, in one emulated process rather than one
+# each, and the build does not start it under the emulator to list them.
+function(fcfw_discover_tests target)
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    add_test(NAME ${target} COMMAND ${target})
+  else()
+    gtest_discover_tests(${target} ${ARGN})
+  endif()
+endfunction()

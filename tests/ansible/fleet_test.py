@@ -352,6 +352,9 @@ def main():
     ap.add_argument('--time', type=int, default=0, metavar='HOSTS')
     ap.add_argument('--forks', default='1,10')
     ap.add_argument('--repeat', type=int, default=5)
+    # The three parts are independent, each on a fleet of its own, so that
+    # ctest runs them side by side.
+    ap.add_argument('--part', choices=('all', 'checks', 'rolling', 'stop'), default='all')
     args = ap.parse_args()
     args.build = os.path.abspath(args.build or os.path.join(args.source, 'build', 'default'))
 
@@ -387,22 +390,25 @@ def main():
                                 else ['fcfw', 'fcfw-brocade', 'fcfw-emulex']}
                             for n, h in fleet.hosts.items()}
         fleet.check_vars['a-old']['lock_held'] = True
-        test_docs(fleet)
-        test_inventory(fleet)
-        test_checks(fleet)
-        test_not_root(fleet)
-        # Two hosts a batch, half of a batch may fail: every host is done.
-        test_rolling(fleet, 2, 50, {'a-old': 'flashed', 'b-fail': 'failed', 'c-current': 'up-to-date',
-                                    'd-old': 'flashed'})
-        test_last_update(fleet, {'a-old': 1, 'b-fail': 7, 'c-current': None})
-        # A fresh fleet, one host a batch, no failure allowed: the play stops at the failing host.
-        fleet2 = Fleet(args, os.path.join(root, 'second'))
-        for name, kind in (('a-old', 'old'), ('b-fail', 'fail'), ('c-current', 'current'), ('d-old', 'old')):
-            fleet2.add_host(name, kind, 'rollout')
-        # Its preview flashes nothing.
-        test_rolling(fleet2, 1, 0, {'a-old': 'would-flash', 'b-fail': 'would-flash', 'c-current': 'up-to-date',
-                                    'd-old': 'would-flash'}, check_mode=True)
-        test_rolling(fleet2, 1, 0, {'a-old': 'flashed', 'b-fail': 'failed', 'c-current': None, 'd-old': None})
+        if args.part in ('all', 'checks'):
+            test_docs(fleet)
+            test_inventory(fleet)
+            test_checks(fleet)
+            test_not_root(fleet)
+        if args.part in ('all', 'rolling'):
+            # Two hosts a batch, half of a batch may fail: every host is done.
+            test_rolling(fleet, 2, 50, {'a-old': 'flashed', 'b-fail': 'failed', 'c-current': 'up-to-date',
+                                        'd-old': 'flashed'})
+            test_last_update(fleet, {'a-old': 1, 'b-fail': 7, 'c-current': None})
+        if args.part in ('all', 'stop'):
+            # A fresh fleet, one host a batch, no failure allowed: the play stops at the failing host.
+            fleet2 = Fleet(args, os.path.join(root, 'second'))
+            for name, kind in (('a-old', 'old'), ('b-fail', 'fail'), ('c-current', 'current'), ('d-old', 'old')):
+                fleet2.add_host(name, kind, 'rollout')
+            # Its preview flashes nothing.
+            test_rolling(fleet2, 1, 0, {'a-old': 'would-flash', 'b-fail': 'would-flash', 'c-current': 'up-to-date',
+                                        'd-old': 'would-flash'}, check_mode=True)
+            test_rolling(fleet2, 1, 0, {'a-old': 'flashed', 'b-fail': 'failed', 'c-current': None, 'd-old': None})
     finally:
         if failures:
             print('host folders kept in ' + root)

@@ -1,7 +1,8 @@
 #!/bin/sh
-# Usage: packages_test.sh SOURCE_DIR BUILD_DIR VERSION BUILT_FCFW
-# Builds the .deb (dpkg-buildpackage) and the .rpm (rpmbuild) from a clean
-# export of SOURCE_DIR and checks them:
+# Usage: packages_test.sh SOURCE_DIR BUILD_DIR VERSION BUILT_FCFW deb|rpm
+# Builds the .deb (dpkg-buildpackage) or the .rpm (rpmbuild) from a clean
+# export of SOURCE_DIR and checks it (the two are separate tests, so that
+# they build side by side):
 # - each holds exactly what "cmake --install" of BUILD_DIR puts into a prefix
 #   (mapped to /usr), plus the packaging's own files; so a newly installed
 #   file needs no change here;
@@ -11,7 +12,7 @@
 #   distribution's hardening and answer /h like the built BUILT_FCFW.
 # Everything runs in a temporary folder; nothing is installed on the machine.
 set -u
-src=$1 build=$2 version=$3 built_fcfw=$4
+src=$1 build=$2 version=$3 built_fcfw=$4 kind=$5
 isolated=$src/tests/install/run_isolated.sh
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
@@ -63,6 +64,7 @@ compare() {
 }
 
 # --- the .deb -----------------------------------------------------------------
+if [ "$kind" = deb ]; then
 mkdir "$work/deb"
 tar -xzf "$work/fcfw-$version.tar.gz" -C "$work/deb"
 arch=$(dpkg --print-architecture)
@@ -121,8 +123,10 @@ else
   tail -n 40 "$work/deb.log"
   fail "dpkg-buildpackage"
 fi
+fi
 
 # --- the .rpm -----------------------------------------------------------------
+if [ "$kind" = rpm ]; then
 # The build dependencies are RPM package names this machine's rpm database
 # does not know (--nodeps); debug packages need tools only RPM distributions
 # have.
@@ -151,6 +155,7 @@ else
   tail -n 40 "$work/rpm.log"
   fail "rpmbuild"
 fi
+fi
 
-[ "$failed" -eq 0 ] && echo "packages: all checks passed"
+[ "$failed" -eq 0 ] && echo "packages ($kind): all checks passed"
 exit "$failed"
