@@ -77,7 +77,7 @@ ByWwn InventoryByWwn(const std::string& probe_output) {
 }
 
 std::string RealLibraryFile() {
-    if (sizeof(void*) == 4) return FCFW_SIM_TOOLS_DIR "/sysroot/usr/lib/libhbalinux.so.2";
+    if (sizeof(void*) == 4) return std::string(FCFW_SIM_TOOLS_DIR) + "/sysroot/usr/lib/libhbalinux.so.2";
     return "/usr/lib/libhbalinux.so.2";
 }
 
