@@ -10,7 +10,8 @@
 #   logrotate snippet is a configuration file, lintian finds nothing;
 # - installed with dpkg --root into a private root, the programs carry the
 #   distribution's hardening and answer /h like the built BUILT_FCFW.
-# Everything runs in a temporary folder; nothing is installed on the machine.
+# Everything runs in a folder of its own below TMPDIR (or /var/tmp), removed
+# at the end; nothing is installed on the machine.
 set -u
 src=$1 build=$2 version=$3 built_fcfw=$4 kind=$5
 isolated=$src/tests/install/run_isolated.sh
@@ -26,8 +27,21 @@ git -C "$src" rev-parse --git-dir >/dev/null 2>&1 || {
 }
 "$isolated" true || { echo "SKIP: no private mount namespace available"; exit 77; }
 
-work=$(mktemp -d) || exit 1
+# The package builds compile the programs once more, as the distributions do.
+# A compiler cache, when the machine has one, keeps that from being a full
+# build every time; its entries are only found again from the same folder,
+# because the distributions' flags name the build folder
+# (-ffile-prefix-map), so each kind builds in a fixed folder of its own
+# (made afresh, never reused from someone else) while holding a lock.
+tmp=${TMPDIR:-/var/tmp}
+exec 9>"$tmp/fcfw-packages-$(id -u)-$kind.lock" && flock 9 || { echo "FAIL: cannot lock $tmp"; exit 1; }
+work=$tmp/fcfw-packages-$(id -u)-$kind
+rm -rf "$work" && mkdir -m 700 "$work" || { echo "FAIL: cannot make $work"; exit 1; }
 trap 'rm -rf "$work"' EXIT
+if command -v ccache >/dev/null && [ -d /usr/lib/ccache ]; then
+  # The package tools choose their own HOME: name the cache outright.
+  CCACHE_DIR=$(ccache -k cache_dir) && export CCACHE_DIR PATH=/usr/lib/ccache:$PATH
+fi
 
 # The committed tree with the tracked files' uncommitted edits; untracked
 # files (build folders, editor leftovers) stay out, as in a clean clone.
