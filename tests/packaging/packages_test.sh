@@ -10,7 +10,7 @@
 #   logrotate snippet is a configuration file, lintian finds nothing;
 # - installed with dpkg --root into a private root, the programs carry the
 #   distribution's hardening and answer /h like the built BUILT_FCFW.
-# Everything runs in a folder of its own below TMPDIR (or /var/tmp), removed
+# Everything runs in a folder of its own below TMPDIR (or /tmp), removed
 # at the end; nothing is installed on the machine.
 set -u
 src=$1 build=$2 version=$3 built_fcfw=$4 kind=$5
@@ -33,7 +33,7 @@ git -C "$src" rev-parse --git-dir >/dev/null 2>&1 || {
 # because the distributions' flags name the build folder
 # (-ffile-prefix-map), so each kind builds in a fixed folder of its own
 # (made afresh, never reused from someone else) while holding a lock.
-tmp=${TMPDIR:-/var/tmp}
+tmp=${TMPDIR:-/tmp}
 exec 9>"$tmp/fcfw-packages-$(id -u)-$kind.lock" && flock 9 || { echo "FAIL: cannot lock $tmp"; exit 1; }
 work=$tmp/fcfw-packages-$(id -u)-$kind
 rm -rf "$work" && mkdir -m 700 "$work" || { echo "FAIL: cannot make $work"; exit 1; }
