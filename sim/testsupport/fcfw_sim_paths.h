@@ -2,7 +2,7 @@
 // files. The answers are compiled into one generated source file of the build.
 #pragma once
 
-namespace fcfw::sim::paths {
+namespace fcfw::sim::built {
 
 const char* Runner();          // sim-host
 const char* ToolsDir();        // the folder of the runner and the stand-ins
@@ -11,11 +11,11 @@ const char* StandinLibrary();  // the stand-in FC-HBA library
 const char* Engine();          // the stand-in flash engine
 const char* Logind();          // the system bus stand-in
 
-}  // namespace fcfw::sim::paths
+}  // namespace fcfw::sim::built
 
-#define FCFW_SIM_RUNNER (fcfw::sim::paths::Runner())
-#define FCFW_SIM_TOOLS_DIR (fcfw::sim::paths::ToolsDir())
-#define FCFW_SIM_HOSTS_DIR (fcfw::sim::paths::HostsDir())
-#define FCFW_SIM_STANDIN_LIBRARY (fcfw::sim::paths::StandinLibrary())
-#define FCFW_SIM_ENGINE (fcfw::sim::paths::Engine())
-#define FCFW_SIM_LOGIND (fcfw::sim::paths::Logind())
+#define FCFW_SIM_RUNNER (fcfw::sim::built::Runner())
+#define FCFW_SIM_TOOLS_DIR (fcfw::sim::built::ToolsDir())
+#define FCFW_SIM_HOSTS_DIR (fcfw::sim::built::HostsDir())
+#define FCFW_SIM_STANDIN_LIBRARY (fcfw::sim::built::StandinLibrary())
+#define FCFW_SIM_ENGINE (fcfw::sim::built::Engine())
+#define FCFW_SIM_LOGIND (fcfw::sim::built::Logind())

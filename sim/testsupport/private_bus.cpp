@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-#include "fcfw_sim_paths.h"
+#include "sim/testsupport/fcfw_sim_paths.h"
 #include "sim/testsupport/file_bytes.h"
 
 namespace fcfw::sim {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "fcfw_sim_paths.h"
 #include "sim/host/engine_record.h"
+#include "sim/testsupport/fcfw_sim_paths.h"
 
 namespace fcfw::sim {
 

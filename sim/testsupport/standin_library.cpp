@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fcfw_sim_paths.h"
+#include "sim/testsupport/fcfw_sim_paths.h"
 
 namespace fcfw::sim {
 
